@@ -1,0 +1,71 @@
+#include "platform/message_loop.hpp"
+
+#include <atomic>
+
+namespace varnik::platform {
+
+void MessageLoop::post(Task task) {
+  {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  wake_.notify_one();
+}
+
+bool MessageLoop::takeOne(Task& task) {
+  std::lock_guard lock(mutex_);
+  if (tasks_.empty()) return false;
+  task = std::move(tasks_.front());
+  tasks_.pop_front();
+  return true;
+}
+
+void MessageLoop::run() {
+  for (;;) {
+    Task task;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return quit_ || !tasks_.empty(); });
+      if (quit_) return;
+      task = std::move(tasks_.front());
+      tasks_.pop_front();
+    }
+    task();
+  }
+}
+
+void MessageLoop::processMessages() {
+  // Only what is pending now: a task that posts again does not keep the caller here.
+  std::size_t pending;
+  {
+    std::lock_guard lock(mutex_);
+    pending = tasks_.size();
+  }
+  Task task;
+  while (pending-- > 0 && !quitting() && takeOne(task)) task();
+}
+
+void MessageLoop::quit() {
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+  }
+  wake_.notify_all();
+}
+
+bool MessageLoop::quitting() const {
+  std::lock_guard lock(mutex_);
+  return quit_;
+}
+
+namespace {
+std::atomic<MessageLoop*> installed{nullptr};
+}
+
+void installMessageLoop(MessageLoop* loop) { installed.store(loop); }
+MessageLoop* installedMessageLoop() { return installed.load(); }
+void processMessages() {
+  if (MessageLoop* loop = installed.load()) loop->processMessages();
+}
+
+}  // namespace varnik::platform

@@ -1,0 +1,32 @@
+// Conversions between the wide text of the system (UTF-16) and UTF-8 (files, paths,
+// the bus), and small case helpers.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace varnik::platform {
+
+std::string toUtf8(std::u16string_view text);
+// Invalid UTF-8 sequences become U+FFFD.
+std::u16string fromUtf8(std::string_view text);
+
+// Plain ASCII text as wide text, for literals and numbers.
+std::u16string fromAscii(std::string_view text);
+
+// Upper and lower case of every character that has a simple case mapping in the Latin,
+// Greek and Cyrillic blocks; other characters stay as they are.
+char16_t toUpper(char16_t c);
+char16_t toLower(char16_t c);
+std::u16string toUpper(std::u16string_view text);
+std::u16string toLower(std::u16string_view text);
+
+// Equality that ignores the case of letters, as the original string lists compare.
+bool sameText(std::u16string_view a, std::u16string_view b);
+// Equality that ignores the case of the letters A-Z only.
+bool sameTextAscii(std::u16string_view a, std::u16string_view b);
+
+// Decimal text of an integer, independent of any locale.
+std::u16string intToStr(long long value);
+
+}  // namespace varnik::platform
