@@ -1,0 +1,284 @@
+#include "platform/ini_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/text.hpp"
+
+namespace varnik::platform {
+namespace {
+
+constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+std::u16string_view trim(std::u16string_view s) {
+  auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// A value in matching single or double quotes is read without them, as the Windows
+// profile functions do.
+std::u16string_view unquote(std::u16string_view s) {
+  if (s.size() >= 2 && (s.front() == u'"' || s.front() == u'\'') && s.back() == s.front()) {
+    s.remove_prefix(1);
+    s.remove_suffix(1);
+  }
+  return s;
+}
+
+bool parseInteger(std::u16string_view text, std::int64_t& out) {
+  std::string s = toUtf8(trim(text));
+  int base = 10;
+  std::size_t start = 0;
+  bool negative = false;
+  if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
+    negative = s[0] == '-';
+    start = 1;
+  }
+  if (s.compare(start, 1, "$") == 0) {
+    base = 16;
+    start += 1;
+  } else if (s.compare(start, 2, "0x") == 0 || s.compare(start, 2, "0X") == 0) {
+    base = 16;
+    start += 2;
+  }
+  if (start >= s.size()) return false;
+  std::uint64_t v = 0;
+  auto [p, ec] = std::from_chars(s.data() + start, s.data() + s.size(), v, base);
+  if (ec != std::errc() || p != s.data() + s.size()) return false;
+  out = negative ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
+  return true;
+}
+
+}  // namespace
+
+bool readWholeFile(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  bytes = std::move(ss).str();
+  return !in.bad();
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes) {
+  std::string tmpl = path + ".tmpXXXXXX";
+  int fd = mkstemp(tmpl.data());
+  if (fd < 0) return false;
+  bool ok = true;
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (ok && left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+    } else {
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    }
+  }
+  // Keep the mode an existing file had; a new file gets the usual 0644 less the umask.
+  if (ok) {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode_t mode = 0644 & ~mask;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    ok = ::fchmod(fd, mode) == 0;
+  }
+  if (ok) ok = ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (ok) ok = std::rename(tmpl.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(tmpl.c_str());
+  return ok;
+}
+
+IniFile::IniFile(std::string path) : path_(std::move(path)) {
+  std::string bytes;
+  if (!readWholeFile(path_, bytes)) return;
+  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+  std::u16string text = fromUtf8(bytes);
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t eol = text.find(u'\n', pos);
+    if (eol == std::u16string::npos) eol = text.size();
+    std::u16string raw = text.substr(pos, eol - pos);
+    if (!raw.empty() && raw.back() == u'\r') raw.pop_back();
+    pos = eol + 1;
+    Line line;
+    line.text = raw;
+    std::u16string_view t = trim(raw);
+    if (!t.empty() && t.front() == u'[') {
+      std::size_t close = t.find(u']');
+      line.isSection = true;
+      line.section = std::u16string(trim(t.substr(1, close == std::u16string_view::npos ? t.size() - 1 : close - 1)));
+    } else if (!t.empty() && t.front() != u';' && t.front() != u'#') {
+      std::size_t eq = t.find(u'=');
+      if (eq != std::u16string_view::npos && eq > 0) {
+        line.key = std::u16string(trim(t.substr(0, eq)));
+        line.value = std::u16string(unquote(trim(t.substr(eq + 1))));
+      }
+    }
+    lines_.push_back(std::move(line));
+  }
+}
+
+std::size_t IniFile::findSection(std::u16string_view section) const {
+  const std::u16string_view name = trim(section);
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].isSection && sameText(lines_[i].section, name)) return i;
+  }
+  return npos;
+}
+
+std::size_t IniFile::sectionEnd(std::size_t header) const {
+  std::size_t i = header + 1;
+  while (i < lines_.size() && !lines_[i].isSection) ++i;
+  return i;
+}
+
+std::size_t IniFile::findKey(std::size_t header, std::u16string_view key) const {
+  const std::u16string_view name = trim(key);
+  const std::size_t end = sectionEnd(header);
+  for (std::size_t i = header + 1; i < end; ++i) {
+    if (!lines_[i].key.empty() && sameText(lines_[i].key, name)) return i;
+  }
+  return npos;
+}
+
+std::u16string IniFile::ReadString(std::u16string_view section, std::u16string_view key,
+                                   std::u16string_view def) const {
+  std::size_t h = findSection(section);
+  if (h == npos) return std::u16string(def);
+  std::size_t k = findKey(h, key);
+  if (k == npos) return std::u16string(def);
+  return lines_[k].value;
+}
+
+std::int64_t IniFile::ReadInteger(std::u16string_view section, std::u16string_view key,
+                                  std::int64_t def) const {
+  std::size_t h = findSection(section);
+  if (h == npos) return def;
+  std::size_t k = findKey(h, key);
+  if (k == npos) return def;
+  std::int64_t v = 0;
+  return parseInteger(lines_[k].value, v) ? v : def;
+}
+
+bool IniFile::ReadBool(std::u16string_view section, std::u16string_view key, bool def) const {
+  return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+bool IniFile::WriteString(std::u16string_view section, std::u16string_view key,
+                          std::u16string_view value) {
+  const std::u16string name(trim(key));
+  const std::u16string val(trim(value));
+  std::size_t h = findSection(section);
+  if (h == npos) {
+    // A new section goes at the end, after a blank line when the file has content.
+    if (!lines_.empty() && !trim(lines_.back().text).empty()) lines_.push_back(Line{});
+    Line header;
+    header.isSection = true;
+    header.section = std::u16string(trim(section));
+    header.text = u"[" + header.section + u"]";
+    lines_.push_back(std::move(header));
+    h = lines_.size() - 1;
+  }
+  Line line;
+  line.key = name;
+  line.value = val;
+  line.text = name + u"=" + val;
+  std::size_t k = findKey(h, name);
+  if (k != npos) {
+    lines_[k] = std::move(line);
+  } else {
+    // After the last non-blank line of the section.
+    std::size_t at = sectionEnd(h);
+    while (at > h + 1 && trim(lines_[at - 1].text).empty()) --at;
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+  }
+  return changed();
+}
+
+bool IniFile::WriteInteger(std::u16string_view section, std::u16string_view key, std::int64_t value) {
+  return WriteString(section, key, intToStr(value));
+}
+
+bool IniFile::WriteBool(std::u16string_view section, std::u16string_view key, bool value) {
+  return WriteString(section, key, value ? u"1" : u"0");
+}
+
+bool IniFile::SectionExists(std::u16string_view section) const { return findSection(section) != npos; }
+
+bool IniFile::ValueExists(std::u16string_view section, std::u16string_view key) const {
+  std::size_t h = findSection(section);
+  return h != npos && findKey(h, key) != npos;
+}
+
+std::vector<std::u16string> IniFile::ReadSections() const {
+  std::vector<std::u16string> out;
+  for (const Line& l : lines_) {
+    if (l.isSection) out.push_back(l.section);
+  }
+  return out;
+}
+
+std::vector<std::u16string> IniFile::ReadSection(std::u16string_view section) const {
+  std::vector<std::u16string> out;
+  std::size_t h = findSection(section);
+  if (h == npos) return out;
+  const std::size_t end = sectionEnd(h);
+  for (std::size_t i = h + 1; i < end; ++i) {
+    if (!lines_[i].key.empty()) out.push_back(lines_[i].key);
+  }
+  return out;
+}
+
+bool IniFile::EraseSection(std::u16string_view section) {
+  std::size_t h = findSection(section);
+  if (h == npos) return true;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(h),
+               lines_.begin() + static_cast<std::ptrdiff_t>(sectionEnd(h)));
+  return changed();
+}
+
+bool IniFile::DeleteKey(std::u16string_view section, std::u16string_view key) {
+  std::size_t h = findSection(section);
+  if (h == npos) return true;
+  std::size_t k = findKey(h, key);
+  if (k == npos) return true;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(k));
+  return changed();
+}
+
+bool IniFile::changed() {
+  dirty_ = true;
+  return updating_ > 0 ? true : UpdateFile();
+}
+
+bool IniFile::EndUpdate() {
+  if (updating_ > 0) --updating_;
+  return updating_ == 0 && dirty_ ? UpdateFile() : true;
+}
+
+bool IniFile::UpdateFile() {
+  std::u16string text;
+  for (const Line& l : lines_) {
+    text += l.text;
+    text += u"\n";
+  }
+  const bool ok = writeFileAtomically(path_, toUtf8(text));
+  if (ok) dirty_ = false;
+  return ok;
+}
+
+}  // namespace varnik::platform
