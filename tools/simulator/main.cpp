@@ -1,0 +1,2 @@
+#include "simulator/simulator.hpp"
+int main() { return 0; }

@@ -1,0 +1,168 @@
+// Device simulator: plays a fiscal device on a loopback TCP port and/or a pseudo-terminal so
+// that the device engine can be tested end to end over real transports.
+//
+// Behaviour of the simulated device:
+// - A valid request is executed once (the handler is called) and answered with the same SEQ
+//   and CMD, the handler's data and the status bytes (0x80 each unless set otherwise).
+//   Without a handler the data is empty (Type1) or "0", the error-code field (Type2).
+// - A request with the same SEQ and CMD as the last executed one is answered again from the
+//   cache without executing it (executions() stays, frame_count() moves).
+// - An invalid request (bad preamble-framed LEN, SEQ, CMD, postamble, BCC, terminator, or a
+//   frame cut off for longer than frame_timeout_ms) gets a NAK (0x15) by default, or nothing
+//   with set_invalid_answer(InvalidAnswer::Silence). Bytes outside any frame (before a
+//   preamble) are recorded as an invalid frame with FrameError::Preamble and never answered.
+// - Faults are queued one per answer (including answers from the cache and raw answers); a
+//   persistent fault applies to every answer while the queue is empty.
+// - In raw mode (a raw handler is set) whatever arrives is collected until a short pause and
+//   answered with the handler's bytes as they are.
+//
+// One background thread serves both transports; every wait is bounded and stop() or the
+// destructor end it promptly. All public members are thread-safe. Handlers run on the
+// serving thread without the simulator's lock held, so they may call back into it.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "simulator/codec.hpp"
+
+namespace varnik::sim {
+
+// What a handler answers to one executed command.
+struct Reply {
+  std::string data;                   // data field bytes
+  std::optional<std::string> status;  // override of the status bytes for this answer only
+
+  Reply() = default;
+  Reply(std::string d) : data(std::move(d)) {}  // NOLINT: implicit on purpose
+  Reply(const char* d) : data(d) {}             // NOLINT: implicit on purpose
+  Reply(std::string d, std::string s) : data(std::move(d)), status(std::move(s)) {}
+};
+
+using Handler = std::function<Reply(std::uint16_t cmd, const std::string& data)>;
+// Raw mode: the bytes received (one burst) -> the bytes to send back (may be empty: no answer).
+using RawHandler = std::function<std::string(const std::string& received)>;
+
+// Type2 data field: the error code first, then the fields, joined with TAB (no trailing TAB).
+std::string type2_fields(int error_code, const std::vector<std::string>& fields = {});
+
+enum class Transport { Tcp, Pty };
+
+// Which field of an answer a corruption spoils (the BCC is recomputed for all others so that
+// only the named field is wrong).
+enum class Corrupt { None, Len, Seq, Cmd, Separator, Postamble, Bcc, Terminator };
+
+// What happens to one answer. Fields combine (e.g. SYNs, then a dribbled answer).
+struct Fault {
+  enum class Action {
+    Answer,            // send the answer (possibly corrupted / dribbled)
+    Nak,               // send 0x15 instead of the answer; the command is not executed
+    Silence,           // send nothing; the command is not executed
+    DropAfterExecute,  // execute and cache, send nothing (a repeat gets the cached answer)
+    CloseMidAnswer,    // send the first close_after bytes, then close the TCP client
+                       // (on the pty: the rest is just never sent)
+  };
+  Action action = Action::Answer;
+  int delay_ms = 0;              // pause before anything is sent
+  int syn_count = 0;             // SYN (0x16) bytes before the answer
+  int syn_gap_ms = 0;            // pause after each SYN
+  int foreign_count = 0;         // foreign bytes (0x55) before the answer
+  Corrupt corrupt = Corrupt::None;
+  std::size_t chunk = 0;         // > 0: send the answer in chunks of this many bytes
+  int chunk_gap_ms = 0;          // pause between chunks
+  std::size_t close_after = 0;   // CloseMidAnswer: bytes sent first (0: half the answer)
+
+  static Fault delay(int ms);
+  static Fault syn(int count, int gap_ms);
+  static Fault nak();
+  static Fault silence();
+  static Fault foreign(int count);
+  static Fault corrupted(Corrupt field);
+  static Fault dribble(std::size_t chunk_bytes, int gap_ms);
+  static Fault drop_after_execute();
+  static Fault close_mid_answer(std::size_t bytes_first = 0);
+};
+
+enum class InvalidAnswer { Nak, Silence };
+
+// One received request frame (or burst of bytes outside a frame).
+struct Frame {
+  std::string raw;                  // bytes as received
+  FrameError error = FrameError::None;
+  std::uint8_t seq = 0;             // valid frames only
+  std::uint16_t cmd = 0;            // valid frames only
+  std::string data;                 // valid frames only
+  bool repeat = false;              // answered from the cache, not executed
+  Transport via = Transport::Tcp;
+  bool valid() const { return error == FrameError::None; }
+};
+
+class Simulator {
+ public:
+  explicit Simulator(Format format = Format::Type1);
+  ~Simulator();  // stop()
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+
+  // --- transports (each starts the serving thread if needed; throw std::system_error) ---
+  // Listen on 127.0.0.1:port (0 = any free port); returns the port.
+  std::uint16_t listen_tcp(std::uint16_t port = 0);
+  // Open a pseudo-terminal; returns the slave's path (e.g. "/dev/pts/3").
+  std::string open_pty();
+  std::uint16_t tcp_port() const;   // 0 when not listening
+  std::string pty_path() const;     // empty when none
+  bool tcp_client_connected() const;
+  std::size_t tcp_connections() const;  // clients accepted so far
+  void close_tcp_client();              // drop the current TCP client (if any)
+  // Ends the serving thread and closes every transport. Idempotent.
+  void stop();
+
+  // --- device behaviour ---
+  void set_format(Format f);
+  Format format() const;
+  void set_handler(Handler h);  // nullptr: default answers
+  // Status bytes of every answer (index 0..7; Type1 sends the first six).
+  void set_status(std::size_t index, std::uint8_t value);
+  void set_status_bytes(const std::string& bytes);  // from byte 0; missing ones unchanged
+  std::string status_bytes() const;                 // the format's count of bytes
+  void set_invalid_answer(InvalidAnswer a);
+  // Frames cut off for this long are taken as complete (and invalid). Default 200 ms.
+  void set_frame_timeout_ms(int ms);
+  void clear_cache();  // forget the last answer (the next request is executed)
+
+  // --- faults ---
+  void push_fault(const Fault& f);
+  void set_persistent_fault(std::optional<Fault> f);  // nullopt: none
+  void clear_faults();  // the queue and the persistent fault
+  std::size_t pending_faults() const;
+
+  // --- raw exchange ---
+  void set_raw_handler(RawHandler h);   // nullptr: back to framed mode
+  void set_raw_answer(std::string bytes);  // raw mode answering every burst with `bytes`
+  std::vector<std::string> raw_requests() const;
+
+  // --- records ---
+  std::vector<Frame> frames() const;
+  std::size_t frame_count() const;
+  std::optional<Frame> last_frame() const;
+  std::size_t executions() const;                  // handler calls (all commands)
+  std::size_t executions(std::uint16_t cmd) const; // handler calls of one command
+  std::vector<std::uint16_t> executed_commands() const;  // in order
+  void clear_records();  // frames, raw requests and execution counters
+  // Waits (bounded) until frame_count() >= n; true when reached.
+  bool wait_for_frames(std::size_t n, std::chrono::milliseconds timeout) const;
+  // Waits (bounded) until raw_requests().size() >= n; true when reached.
+  bool wait_for_raw_requests(std::size_t n, std::chrono::milliseconds timeout) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace varnik::sim
