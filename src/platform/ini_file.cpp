@@ -61,6 +61,8 @@ bool parseInteger(std::u16string_view text, std::int64_t& out) {
 }  // namespace
 
 bool readWholeFile(const std::string& path, std::string& bytes) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream ss;

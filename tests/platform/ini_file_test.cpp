@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/ini_file.hpp"
+
+namespace varnik::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/varnik-ini-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    path_ = dir_ + "/settings.ini";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string read() const {
+    std::ifstream in(path_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string dir_, path_;
+};
+
+TEST_F(IniFileTest, MissingFileReadsAsDefaults) {
+  IniFile ini(path_);
+  EXPECT_EQ(ini.ReadString(u"S", u"K", u"def"), u"def");
+  EXPECT_EQ(ini.ReadInteger(u"S", u"K", 42), 42);
+  EXPECT_TRUE(ini.ReadBool(u"S", u"K", true));
+  EXPECT_FALSE(ini.SectionExists(u"S"));
+  EXPECT_FALSE(fs::exists(path_));
+}
+
+TEST_F(IniFileTest, ProfileSemanticsAndUnknownLinesKept) {
+  std::ofstream(path_) << "; comment\r\n[Main]\r\n  Port = 7 \r\nName=\"  quoted \"\r\nhex=$1F\r\nbad=12x\r\n"
+                          "odd line\r\n[Другое]\r\nКлюч=значение\r\n";
+  IniFile ini(path_);
+  EXPECT_EQ(ini.ReadInteger(u"main", u"PORT", 0), 7);
+  EXPECT_EQ(ini.ReadString(u"MAIN", u"name", u""), u"  quoted ");
+  EXPECT_EQ(ini.ReadInteger(u"Main", u"hex", 0), 31);
+  EXPECT_EQ(ini.ReadInteger(u"Main", u"bad", -1), -1);
+  EXPECT_EQ(ini.ReadString(u"другое", u"КЛЮЧ", u""), u"значение");
+  EXPECT_EQ(ini.ReadSection(u"Main"), (std::vector<std::u16string>{u"Port", u"Name", u"hex", u"bad"}));
+  ASSERT_TRUE(ini.WriteInteger(u"main", u"port", 8));
+  ASSERT_TRUE(ini.WriteBool(u"New", u"Flag", true));
+  EXPECT_EQ(read(), "; comment\n[Main]\nport=8\nName=\"  quoted \"\nhex=$1F\nbad=12x\nodd line\n"
+                    "[Другое]\nКлюч=значение\n\n[New]\nFlag=1\n");
+  IniFile again(path_);
+  EXPECT_EQ(again.ReadInteger(u"Main", u"Port", 0), 8);
+  EXPECT_TRUE(again.ReadBool(u"new", u"flag", false));
+}
+
+TEST_F(IniFileTest, EraseDeleteAndBatchedWrites) {
+  IniFile ini(path_);
+  ini.BeginUpdate();
+  ini.WriteString(u"A", u"x", u"1");
+  ini.WriteString(u"A", u"y", u"2");
+  ini.WriteString(u"B", u"z", u"3");
+  EXPECT_FALSE(fs::exists(path_));  // nothing saved until the batch ends
+  ASSERT_TRUE(ini.EndUpdate());
+  ASSERT_TRUE(ini.DeleteKey(u"a", u"X"));
+  ASSERT_TRUE(ini.EraseSection(u"b"));
+  EXPECT_EQ(read(), "[A]\ny=2\n\n");
+  EXPECT_EQ(ini.ReadSections(), std::vector<std::u16string>{u"A"});
+  // Saving goes through a temporary file that never stays behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(IniFileTest, SaveIntoMissingFolderFailsWithoutLosingTheValue) {
+  IniFile ini(dir_ + "/missing/settings.ini");
+  EXPECT_FALSE(ini.WriteString(u"S", u"K", u"v"));
+  EXPECT_EQ(ini.ReadString(u"S", u"K", u""), u"v");
+}
+
+}  // namespace
+}  // namespace varnik::platform
