@@ -1,8 +1,70 @@
-// Family 06: codes -100500 to -100511, module errors.fd.System.
+// Family 6: system errors (memory, RAM, flash, SD card, clock, TPM), codes -100500 to -100511,
+// module errors.fd.System.
 #include "common/errors/family_tables.hpp"
 
 namespace varnik::common::families {
+namespace {
+constexpr ErrorEntry kRows[] = {
+    {.code = -100500,
+     .en = u"System error: Memory structure error",
+     .bg = u"Системна грешка: Грешка в структурата на паметта",
+     .ro = u"Eroare de sistem: Eroare în structura memoriei",
+     .pl = u"Błąd systemowy: Błąd struktury pamięci"},
+    {.code = -100501,
+     .en = u"System error: Error in RAM",
+     .bg = u"Системна грешка: Грешка в RAM паметта",
+     .ro = u"Eroare de sistem: Eroare în memoria RAM",
+     .pl = u"Błąd systemowy: Błąd pamięci RAM"},
+    {.code = -100502,
+     .en = u"System error: Flash memory error",
+     .bg = u"Системна грешка: Грешка във флаш паметта",
+     .ro = u"Eroare de sistem: Eroare a memoriei flash",
+     .pl = u"Błąd systemowy: Błąd pamięci flash"},
+    {.code = -100503,
+     .en = u"System error: SD card error",
+     .bg = u"Системна грешка: Грешка в SD картата",
+     .ro = u"Eroare de sistem: Eroare a cardului SD",
+     .pl = u"Błąd systemowy: Błąd karty SD"},
+    {.code = -100504,
+     .en = u"System error: Invalid message file",
+     .bg = u"Системна грешка: Невалиден файл със съобщения",
+     .ro = u"Eroare de sistem: Fișier de mesaje nevalid",
+     .pl = u"Błąd systemowy: Nieprawidłowy plik komunikatów"},
+    {.code = -100505,
+     .en = u"System error: Fiscal memory error( could not write or read )",
+     .bg = u"Системна грешка: Грешка във фискалната памет (не може да се записва или чете)",
+     .ro = u"Eroare de sistem: Eroare a memoriei fiscale (nu se poate scrie sau citi)",
+     .pl = u"Błąd systemowy: Błąd pamięci fiskalnej (nie można zapisać ani odczytać)"},
+    {.code = -100506,
+     .en = u"System error: No RAM battery",
+     .bg = u"Системна грешка: Няма батерия за RAM паметта",
+     .ro = u"Eroare de sistem: Lipsește bateria memoriei RAM",
+     .pl = u"Błąd systemowy: Brak baterii podtrzymującej pamięć RAM"},
+    {.code = -100507,
+     .en = u"System error: SAM module error",
+     .bg = u"Системна грешка: Грешка в SAM модула",
+     .ro = u"Eroare de sistem: Eroare a modulului SAM",
+     .pl = u"Błąd systemowy: Błąd modułu SAM"},
+    {.code = -100508,
+     .en = u"System error: Real time clock error",
+     .bg = u"Системна грешка: Грешка в часовника за реално време",
+     .ro = u"Eroare de sistem: Eroare a ceasului de timp real",
+     .pl = u"Błąd systemowy: Błąd zegara czasu rzeczywistego"},
+    {.code = -100509,
+     .en = u"System error: Memory error",
+     .bg = u"Системна грешка: Грешка в паметта",
+     .ro = u"Eroare de sistem: Eroare de memorie",
+     .pl = u"Błąd systemowy: Błąd pamięci"},
+    {.code = -100510,
+     .en = u"System error: The size of SD card is wrong.",
+     .pl = u"Błąd systemowy: Nieprawidłowy rozmiar karty SD."},
+    {.code = -100511,
+     .en = u"System error: TPM module error",
+     .bg = u"Системна грешка: Грешка в TPM модула",
+     .pl = u"Błąd systemowy: Błąd modułu TPM"},
+};
+}  // namespace
 
-constexpr std::span<const ErrorEntry> kFamily06{};
+constexpr std::span<const ErrorEntry> kFamily06{kRows};
 
 }  // namespace varnik::common::families

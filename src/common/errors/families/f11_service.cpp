@@ -1,8 +1,81 @@
-// Family 11: codes -104000 to -104012, module errors.fd.Service.
+// Family 11: service operations and the reports they require, codes -104000 to -104012, module
+// errors.fd.Service.
 #include "common/errors/family_tables.hpp"
 
 namespace varnik::common::families {
+namespace {
+constexpr ErrorEntry kRows[] = {
+    {.code = -104000,
+     .en = u"Service operation error: Z report is needed for this operation",
+     .bg = u"Грешка при сервизна операция: За тази операция е необходим Z отчет",
+     .ru = u"Ошибка сервисной операции: Для этой операции необходим Z-отчёт",
+     .ro = u"Eroare operație de service: Pentru această operație este necesar raportul Z",
+     .pl = u"Błąd operacji serwisowej: Ta operacja wymaga wykonania raportu Z"},
+    {.code = -104001,
+     .en = u"Service operation error: Service jumper is needed for this operation",
+     .bg = u"Грешка при сервизна операция: За тази операция е необходим сервизен джъмпер",
+     .ru = u"Ошибка сервисной операции: Для этой операции необходима сервисная перемычка",
+     .ro = u"Eroare operație de service: Pentru această operație este necesar jumperul de service",
+     .pl = u"Błąd operacji serwisowej: Ta operacja wymaga założenia zworki serwisowej"},
+    {.code = -104002,
+     .en = u"Service operation error: Service password is needed for this operation",
+     .bg = u"Грешка при сервизна операция: За тази операция е необходима сервизна парола",
+     .ru = u"Ошибка сервисной операции: Для этой операции необходим сервисный пароль",
+     .ro = u"Eroare operație de service: Pentru această operație este necesară parola de service",
+     .pl = u"Błąd operacji serwisowej: Ta operacja wymaga podania hasła serwisowego"},
+    {.code = -104003,
+     .en = u"Service operation error: The operation is forbidden",
+     .bg = u"Грешка при сервизна операция: Операцията е забранена",
+     .ru = u"Ошибка сервисной операции: Операция запрещена",
+     .ro = u"Eroare operație de service: Operația este interzisă",
+     .pl = u"Błąd operacji serwisowej: Operacja jest zabroniona"},
+    {.code = -104004,
+     .en = u"Service operation error: Service intervention is needed",
+     .bg = u"Грешка при сервизна операция: Необходима е сервизна намеса",
+     .ru = u"Ошибка сервисной операции: Требуется вмешательство сервисной службы",
+     .ro = u"Eroare operație de service: Este necesară intervenția service-ului",
+     .pl = u"Błąd operacji serwisowej: Wymagana jest interwencja serwisu"},
+    {.code = -104005,
+     .en = u"Service operation error: All clearing report is needed.",
+     .bg = u"Грешка при сервизна операция: Необходим е пълен нулиращ отчет.",
+     .ro = u"Eroare operație de service: Este necesar raportul de închidere complet.",
+     .pl = u"Błąd operacji serwisowej: Wymagany jest pełny raport zerujący."},
+    {.code = -104006,
+     .en = u"Service operation error: Z report closed.",
+     .bg = u"Грешка при сервизна операция: Z отчетът е приключен.",
+     .ro = u"Eroare operație de service: Raportul Z este închis.",
+     .pl = u"Błąd operacji serwisowej: Raport Z został zamknięty."},
+    {.code = -104007,
+     .en = u"Service operation error: Montly report needed.",
+     .bg = u"Грешка при сервизна операция: Необходим е месечен отчет.",
+     .ro = u"Eroare operație de service: Este necesar raportul lunar.",
+     .pl = u"Błąd operacji serwisowej: Wymagany jest raport miesięczny."},
+    {.code = -104008,
+     .en = u"Service operation error: Year report needed.",
+     .bg = u"Грешка при сервизна операция: Необходим е годишен отчет.",
+     .ro = u"Eroare operație de service: Este necesar raportul anual.",
+     .pl = u"Błąd operacji serwisowej: Wymagany jest raport roczny."},
+    {.code = -104009,
+     .en = u"Service operation error: Backup needed.",
+     .bg = u"Грешка при сервизна операция: Необходимо е резервно копие.",
+     .ro = u"Eroare operație de service: Este necesară o copie de siguranță.",
+     .pl = u"Błąd operacji serwisowej: Wymagane jest wykonanie kopii zapasowej."},
+    {.code = -104010,
+     .en = u"ERR_NEED_ALL_PAIDOUT",
+     .pl = u"Wymagana jest wypłata całej gotówki z kasy"},
+    {.code = -104011,
+     .en = u"Clearing report for operator is needed.",
+     .bg = u"Необходим е нулиращ отчет по оператори.",
+     .ro = u"ERR_NEED_OPERATOR_Z_REPORT",
+     .pl = u"Wymagany jest raport zerujący kasjera."},
+    {.code = -104012,
+     .en = u"Clearing report for item group is needed.",
+     .bg = u"Необходим е нулиращ отчет по стокови групи.",
+     .ro = u"ERR_NEED_GROUP_Z_REPORT",
+     .pl = u"Wymagany jest raport zerujący grup towarowych."},
+};
+}  // namespace
 
-constexpr std::span<const ErrorEntry> kFamily11{};
+constexpr std::span<const ErrorEntry> kFamily11{kRows};
 
 }  // namespace varnik::common::families
