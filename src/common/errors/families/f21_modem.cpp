@@ -1,8 +1,80 @@
-// Family 21: codes -110500 to -110511, module errors.fd.Modem.
+// Family 21: modem, codes -110500 to -110511.
+// A language field left out repeats the English text.
 #include "common/errors/family_tables.hpp"
 
 namespace varnik::common::families {
+namespace {
+constexpr ErrorEntry kRows[] = {
+    {.code = -110500,
+     .en = u"Modem error: error in communication between device and modem",
+     .bg = u"Грешка в модема: грешка в комуникацията между устройството и модема",
+     .ru = u"Ошибка модема: ошибка связи между устройством и модемом",
+     .ro = u"Eroare modem: eroare de comunicație între dispozitiv și modem",
+     .pl = u"Błąd modemu: błąd komunikacji między urządzeniem a modemem"},
+    {.code = -110501,
+     .en = u"Modem error: No SIM card",
+     .bg = u"Грешка в модема: Няма SIM карта",
+     .ru = u"Ошибка модема: Нет SIM-карты",
+     .ro = u"Eroare modem: Lipsește cartela SIM",
+     .pl = u"Błąd modemu: Brak karty SIM"},
+    {.code = -110502,
+     .en = u"Modem error: Wrong PIN of SIM",
+     .bg = u"Грешка в модема: Грешен PIN код на SIM картата",
+     .ru = u"Ошибка модема: Неверный PIN-код SIM-карты",
+     .ro = u"Eroare modem: PIN greșit al cartelei SIM",
+     .pl = u"Błąd modemu: Nieprawidłowy PIN karty SIM"},
+    {.code = -110503,
+     .en = u"Modem error: Cannot register to mobile network",
+     .bg = u"Грешка в модема: Не може да се регистрира в мобилната мрежа",
+     .ru = u"Ошибка модема: Не удается зарегистрироваться в мобильной сети",
+     .ro = u"Eroare modem: Nu se poate înregistra în rețeaua mobilă",
+     .pl = u"Błąd modemu: Nie można zarejestrować się w sieci komórkowej"},
+    {.code = -110504,
+     .en = u"Modem error: No PPP connection( cannot connect )",
+     .bg = u"Грешка в модема: Няма PPP връзка (не може да се свърже)",
+     .ru = u"Ошибка модема: Нет PPP-соединения (не удается подключиться)",
+     .ro = u"Eroare modem: Nu există conexiune PPP (nu se poate conecta)",
+     .pl = u"Błąd modemu: Brak połączenia PPP (nie można się połączyć)"},
+    {.code = -110505,
+     .en = u"Modem error: Wrong modem configuration( for example - no programmed apn )",
+     .bg = u"Грешка в модема: Грешна конфигурация на модема (например - няма програмиран apn)",
+     .ru = u"Ошибка модема: Неверная конфигурация модема (например - не запрограммирован apn)",
+     .ro = u"Eroare modem: Configurație greșită a modemului (de exemplu - apn neprogramat)",
+     .pl = u"Błąd modemu: Nieprawidłowa konfiguracja modemu (na przykład - brak zaprogramowanego apn)"},
+    {.code = -110506,
+     .en = u"Modem error: Modem initializing",
+     .bg = u"Грешка в модема: Модемът се инициализира",
+     .ru = u"Modem initializing...",
+     .ro = u"Eroare modem: Modemul se inițializează",
+     .pl = u"Błąd modemu: Trwa inicjalizacja modemu"},
+    {.code = -110507,
+     .en = u"Modem error: Modem is not ready",
+     .bg = u"Грешка в модема: Модемът не е готов",
+     .ro = u"Eroare modem: Modemul nu este pregătit",
+     .pl = u"Błąd modemu: Modem nie jest gotowy"},
+    {.code = -110508,
+     .en = u"Modem error: Remove SIM card",
+     .bg = u"Грешка в модема: Извадете SIM картата",
+     .ro = u"Eroare modem: Scoateți cartela SIM",
+     .pl = u"Błąd modemu: Wyjmij kartę SIM"},
+    {.code = -110509,
+     .en = u"Modem error: Modem found a cell",
+     .bg = u"Грешка в модема: Модемът откри клетка",
+     .ro = u"Eroare modem: Modemul a găsit o celulă",
+     .pl = u"Błąd modemu: Modem znalazł komórkę sieci"},
+    {.code = -110510,
+     .en = u"Modem error: Modem does not find a cell",
+     .bg = u"Грешка в модема: Модемът не открива клетка",
+     .ro = u"Eroare modem: Modemul nu găsește nicio celulă",
+     .pl = u"Błąd modemu: Modem nie znajduje komórki sieci"},
+    {.code = -110511,
+     .en = u"Modem error: Failed lot days",
+     .bg = u"Грешка в модема: Неуспех в продължение на много дни",
+     .ro = u"Eroare modem: Eșec timp de mai multe zile",
+     .pl = u"Błąd modemu: Niepowodzenie przez wiele dni"},
+};
+}  // namespace
 
-constexpr std::span<const ErrorEntry> kFamily21{};
+constexpr std::span<const ErrorEntry> kFamily21{kRows};
 
 }  // namespace varnik::common::families
