@@ -1,39 +1,14 @@
 // Code tables of the families that the device engine itself reports: general result codes
 // (37), parameter checks (39), device engine (49), remote-server client (41) and logo
 // transfer (51).
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "common/errors/error_catalogue.hpp"
+#include "common/errors/catalogue_family_checks.hpp"
 
 namespace varnik::common {
 namespace {
 
-using L = ErrorLanguages;
+using namespace catalogue_checks;
 
 // ----- Ranges, languages, entry counts and gaps -------------------------------------------
-
-// A run of codes, `from` being the end nearer zero; both ends included.
-struct Span {
-  std::int32_t from;
-  std::int32_t to;
-  bool contains(std::int32_t code) const {
-    return from < 0 ? (code <= from && code >= to) : (code >= from && code <= to);
-  }
-};
-
-struct Shape {
-  int family;
-  std::int32_t first;
-  std::int32_t last;
-  std::uint8_t languages;
-  std::size_t entries;
-  std::vector<Span> gaps;  // empty: none
-};
 
 const Shape kShapes[] = {
     {37, -1, -25, kLangAll, 22, {{-22, -22}, {-24, -25}}},
@@ -43,31 +18,9 @@ const Shape kShapes[] = {
     {51, -42000, -42005, kLangAllButPolish, 6, {}},
 };
 
-TEST(CatalogueEngineFamilies, RangeLanguagesEntriesAndGaps) {
-  for (const Shape& s : kShapes) {
-    SCOPED_TRACE(s.family);
-    const ErrorFamily& f = errorFamilies()[s.family - 1];
-    ASSERT_EQ(f.number, s.family);
-    EXPECT_EQ(f.first, s.first);
-    EXPECT_EQ(f.last, s.last);
-    EXPECT_EQ(f.languages, s.languages);
-    EXPECT_EQ(f.rows().size(), s.entries);
-    const Span range{s.first, s.last};
-    for (std::int32_t code = s.first; range.contains(code); code += s.first < 0 ? -1 : 1) {
-      bool gap = false;
-      for (const Span& g : s.gaps) gap = gap || g.contains(code);
-      EXPECT_EQ(find_ErrorEntry(code) == nullptr, gap) << code;
-    }
-  }
-}
+TEST(CatalogueEngineFamilies, RangeLanguagesEntriesAndGaps) { checkShapes(kShapes); }
 
 // ----- Exact texts: the documented edge cases and spot checks in every language ----------
-
-struct TextCase {
-  std::int32_t code;
-  L language;
-  std::u16string_view text;
-};
 
 const TextCase kTexts[] = {
     // Family 37.
@@ -134,32 +87,9 @@ const TextCase kTexts[] = {
     {-42000, L::Poland, u"General error/Unknown error. [-42000]"},
 };
 
-TEST(CatalogueEngineFamilies, ExactTexts) {
-  for (const TextCase& c : kTexts) {
-    EXPECT_EQ(get_ErrorText(c.code, c.language), c.text)
-        << c.code << " in language " << static_cast<int>(c.language);
-  }
-}
+TEST(CatalogueEngineFamilies, ExactTexts) { checkTexts(kTexts); }
 
 // ----- Which entries are own translations and which repeat English -----------------------
-
-enum class Kind {
-  Own,       // a translation: its own text, not English, not a marker
-  English,   // repeats the English text (field left out)
-  Verbatim,  // a given non-English entry (an identifier or other wording), checked above
-};
-
-struct Exception {
-  Span codes;
-  Kind kind;
-};
-
-struct LanguageRule {
-  int family;
-  L language;
-  Kind otherwise;
-  std::vector<Exception> exceptions;
-};
 
 const LanguageRule kRules[] = {
     {37, L::Bulgarian, Kind::Own, {{{-12, -14}, Kind::English}, {{-16, -16}, Kind::English},
@@ -190,41 +120,7 @@ const LanguageRule kRules[] = {
     {51, L::Romanian, Kind::English, {}},
 };
 
-const char16_t* field(const ErrorEntry& e, L language) {
-  switch (language) {
-    case L::Bulgarian: return e.bg;
-    case L::Russian: return e.ru;
-    case L::Romanian: return e.ro;
-    case L::Poland: return e.pl;
-    case L::English: break;
-  }
-  return e.en;
-}
-
-TEST(CatalogueEngineFamilies, TranslatedAndRepeatedEntries) {
-  for (const LanguageRule& r : kRules) {
-    for (const ErrorEntry& e : errorFamilies()[r.family - 1].rows()) {
-      SCOPED_TRACE(testing::Message() << "code " << e.code << ", language "
-                                      << static_cast<int>(r.language));
-      Kind kind = r.otherwise;
-      for (const Exception& x : r.exceptions) {
-        if (x.codes.contains(e.code)) kind = x.kind;
-      }
-      const char16_t* own = field(e, r.language);
-      if (kind == Kind::English) {
-        EXPECT_EQ(own, nullptr);
-        continue;
-      }
-      ASSERT_NE(own, nullptr);
-      EXPECT_NE(own, kEnglishWithoutFullStop);
-      EXPECT_NE(std::u16string_view(own), std::u16string_view(e.en));
-      if (kind == Kind::Own) {
-        EXPECT_FALSE(std::u16string_view(own).empty());
-        EXPECT_NE(std::u16string_view(own), std::u16string_view(kBgPlaceholder));
-      }
-    }
-  }
-}
+TEST(CatalogueEngineFamilies, TranslatedAndRepeatedEntries) { checkRules(kRules); }
 
 }  // namespace
 }  // namespace varnik::common
