@@ -70,7 +70,7 @@ constexpr ErrorEntry kRows[] = {
      .pl = u"Ogólny błąd logiczny: Nieprawidłowe dane"},
     {.code = -101012,
      .en = u"Common logical error: Data parsing error",
-     .bg = u"Обща логическа грешка: Грешка при разчитане на данните",
+     .bg = u"Обща логическа грешка: Грешка при разбора на данните",
      .ro = u"Eroare logică generală: Eroare la analiza datelor",
      .pl = u"Ogólny błąd logiczny: Błąd analizy danych"},
     {.code = -101013,
@@ -86,7 +86,7 @@ constexpr ErrorEntry kRows[] = {
      .pl = u"Nieprawidłowa długość danych"},
     {.code = -101016,
      .en = u"Error during verification of Z reports",
-     .bg = u"Грешка при проверката на Z отчетите",
+     .bg = u"Грешка при проверката на Z-отчетите",
      .ro = u"ERR_VERIFY_Z",
      .pl = u"Błąd podczas weryfikacji raportów Z"},
 };
