@@ -98,6 +98,7 @@ TEST(Simulator, QueuedFaultsShapeTheNextAnswers) {
   auto ans = [](int seq) { return answer(Format::Type1, static_cast<std::uint8_t>(seq), 0x4A, ""); };
   Fault waits = Fault::syn(2, 5);
   waits.foreign_count = 3;
+  sim.push_fault(Fault::nak().for_command(0x30));  // waits for its command, passed by the others
   sim.push_fault(Fault::nak());
   sim.push_fault(waits);
   sim.push_fault(Fault::drop_after_execute());
@@ -116,6 +117,10 @@ TEST(Simulator, QueuedFaultsShapeTheNextAnswers) {
   ASSERT_TRUE(c.send(req(0x21)));  // ... the repeat gets it, dribbled, without executing again
   EXPECT_EQ(c.read(ans(0x21).size()), ans(0x21));
   EXPECT_EQ(sim.executions(), 2u);
+
+  EXPECT_EQ(sim.pending_faults(), 1u);
+  ASSERT_TRUE(c.send(codec::build_request(Format::Type1, 0x22, 0x30, "")));
+  EXPECT_EQ(c.read(1), kNak);
   EXPECT_EQ(sim.pending_faults(), 0u);
 }
 

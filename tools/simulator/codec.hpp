@@ -58,7 +58,8 @@ std::uint16_t sum16(std::string_view bytes);
 inline std::size_t frame_size_for_len(std::uint16_t len) { return std::size_t(len) - 0x20 + 6; }
 
 // Build a request as the engine should send it (for test clients and golden checks).
-// Type1 keeps the low 8 bits of `cmd`.
+// Type1 keeps the low 8 bits of `cmd`; its one-byte LEN holds at most 219 data bytes in a
+// request and 212 in an answer, and wraps beyond (as it would on the wire).
 std::string build_request(Format f, std::uint8_t seq, std::uint16_t cmd, std::string_view data);
 
 // Build an answer. `status` must hold status_count(f) bytes; shorter is padded with 0x80,

@@ -34,53 +34,18 @@ std::string type2_fields(int error_code, const std::vector<std::string>& fields)
   return out;
 }
 
-Fault Fault::delay(int ms) {
-  Fault f;
-  f.delay_ms = ms;
-  return f;
-}
-Fault Fault::syn(int count, int gap_ms) {
-  Fault f;
-  f.syn_count = count;
-  f.syn_gap_ms = gap_ms;
-  return f;
-}
-Fault Fault::nak() {
-  Fault f;
-  f.action = Action::Nak;
-  return f;
-}
-Fault Fault::silence() {
-  Fault f;
-  f.action = Action::Silence;
-  return f;
-}
-Fault Fault::foreign(int count) {
-  Fault f;
-  f.foreign_count = count;
-  return f;
-}
-Fault Fault::corrupted(Corrupt field) {
-  Fault f;
-  f.corrupt = field;
-  return f;
-}
+Fault Fault::delay(int ms) { return Fault{.delay_ms = ms}; }
+Fault Fault::syn(int count, int gap_ms) { return Fault{.syn_count = count, .syn_gap_ms = gap_ms}; }
+Fault Fault::nak() { return Fault{.action = Action::Nak}; }
+Fault Fault::silence() { return Fault{.action = Action::Silence}; }
+Fault Fault::foreign(int count) { return Fault{.foreign_count = count}; }
+Fault Fault::corrupted(Corrupt field) { return Fault{.corrupt = field}; }
 Fault Fault::dribble(std::size_t chunk_bytes, int gap_ms) {
-  Fault f;
-  f.chunk = chunk_bytes;
-  f.chunk_gap_ms = gap_ms;
-  return f;
+  return Fault{.chunk = chunk_bytes, .chunk_gap_ms = gap_ms};
 }
-Fault Fault::drop_after_execute() {
-  Fault f;
-  f.action = Action::DropAfterExecute;
-  return f;
-}
+Fault Fault::drop_after_execute() { return Fault{.action = Action::DropAfterExecute}; }
 Fault Fault::close_mid_answer(std::size_t bytes_first) {
-  Fault f;
-  f.action = Action::CloseMidAnswer;
-  f.close_after = bytes_first;
-  return f;
+  return Fault{.action = Action::CloseMidAnswer, .close_after = bytes_first};
 }
 
 namespace {
@@ -316,13 +281,17 @@ struct Simulator::Impl {
     tcp.in.clear();
   }
 
-  Fault take_fault() {  // under `m`
-    if (!faults.empty()) {
-      Fault f = faults.front();
-      faults.pop_front();
+  // The fault for the next answer (of `cmd`; nullopt: a raw answer). Under `m`.
+  Fault take_fault(std::optional<std::uint16_t> cmd) {
+    auto fits = [&](const Fault& f) { return !f.only_cmd || f.only_cmd == cmd; };
+    const auto it = std::find_if(faults.begin(), faults.end(), fits);
+    if (it != faults.end()) {
+      Fault f = *it;
+      faults.erase(it);
       return f;
     }
-    return persistent.value_or(Fault{});
+    if (persistent && fits(*persistent)) return *persistent;
+    return Fault{};
   }
 
   // Sends `answer` the way `f` says (Nak / Silence / DropAfterExecute are decided by the caller
@@ -383,7 +352,7 @@ struct Simulator::Impl {
     fr.seq = p.seq;
     fr.cmd = p.cmd;
     fr.data = p.data;
-    const Fault f = take_fault();
+    const Fault f = take_fault(p.cmd);
     if (cache_valid && cache_seq == p.seq && cache_cmd == p.cmd) {
       fr.repeat = true;
       std::string answer = cache_answer;
@@ -430,7 +399,7 @@ struct Simulator::Impl {
     RawHandler h = raw_handler;
     const Format fmt = format;
     raw_reqs.push_back(bytes);
-    const Fault f = take_fault();
+    const Fault f = take_fault(std::nullopt);
     lk.unlock();
     changed.notify_all();
     if (!h) return;

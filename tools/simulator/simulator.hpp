@@ -11,8 +11,9 @@
 //   frame cut off for longer than frame_timeout_ms) gets a NAK (0x15) by default, or nothing
 //   with set_invalid_answer(InvalidAnswer::Silence). Bytes outside any frame (before a
 //   preamble) are recorded as an invalid frame with FrameError::Preamble and never answered.
-// - Faults are queued one per answer (including answers from the cache and raw answers); a
-//   persistent fault applies to every answer while the queue is empty.
+// - Faults are queued one per answer (including answers from the cache and raw answers): each
+//   answer takes the first queued fault that fits its command. A persistent fault applies to
+//   every fitting answer that found none in the queue.
 // - In raw mode (a raw handler is set) whatever arrives is collected until a short pause and
 //   answered with the handler's bytes as they are.
 //
@@ -77,6 +78,17 @@ struct Fault {
   std::size_t chunk = 0;         // > 0: send the answer in chunks of this many bytes
   int chunk_gap_ms = 0;          // pause between chunks
   std::size_t close_after = 0;   // CloseMidAnswer: bytes sent first (0: half the answer)
+  // Set: only an answer of this command takes the fault; answers of other commands (such as
+  // the engine's opening status command 0x4A) pass it by and leave it queued. Raw answers
+  // take only faults without a command.
+  std::optional<std::uint16_t> only_cmd{};
+
+  // This fault, restricted to answers of `cmd`.
+  Fault for_command(std::uint16_t cmd) const {
+    Fault f = *this;
+    f.only_cmd = cmd;
+    return f;
+  }
 
   static Fault delay(int ms);
   static Fault syn(int count, int gap_ms);
