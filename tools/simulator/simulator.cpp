@@ -220,6 +220,8 @@ struct Simulator::Impl {
     }
     changed.notify_all();
     wake();
+    // Called from a handler: the serving thread ends by itself; the destructor joins it.
+    if (thread.joinable() && thread.get_id() == std::this_thread::get_id()) return;
     if (thread.joinable()) thread.join();
     std::lock_guard lk(m);
     close_fd(tcp.fd);
@@ -377,6 +379,10 @@ struct Simulator::Impl {
         std::fprintf(stderr, "varnik_sim: handler of command 0x%X threw: %s\n", p.cmd, e.what());
         write_all(l, std::string(1, static_cast<char>(codec::kNak)));
         return;
+      } catch (...) {
+        std::fprintf(stderr, "varnik_sim: handler of command 0x%X threw\n", p.cmd);
+        write_all(l, std::string(1, static_cast<char>(codec::kNak)));
+        return;
       }
     } else if (fmt == Format::Type2) {
       r.data = "0";
@@ -408,6 +414,9 @@ struct Simulator::Impl {
       answer = h(bytes);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "varnik_sim: raw handler threw: %s\n", e.what());
+      return;
+    } catch (...) {
+      std::fprintf(stderr, "varnik_sim: raw handler threw\n");
       return;
     }
     if (answer.empty() && f.action == Fault::Action::Answer) return;

@@ -19,7 +19,8 @@
 //
 // One background thread serves both transports; every wait is bounded and stop() or the
 // destructor end it promptly. All public members are thread-safe. Handlers run on the
-// serving thread without the simulator's lock held, so they may call back into it.
+// serving thread without the simulator's lock held, so they may call back into it; a handler
+// that throws gets its request a NAK (and the message goes to standard error).
 #pragma once
 
 #include <chrono>
