@@ -1,0 +1,148 @@
+#include "device/connectors/tcpip_connector.hpp"
+
+#include "common/errors/err_container.hpp"
+#include "platform/clock.hpp"
+#include "platform/text.hpp"
+
+namespace varnik::device {
+
+using namespace connector_codes;
+using platform::TcpClient;
+
+namespace {
+// The wait for the device after connecting before the device information is asked for.
+constexpr std::uint32_t kDeviceInfoDelayMs = 1800;
+constexpr int kReadableWaitMs = 1000;
+}  // namespace
+
+TTCPIPConnector::TTCPIPConnector(IConnectorOwner* owner, platform::Component* snifferOwner)
+    : TConnector(owner, snifferOwner, 3000) {}
+
+TTCPIPConnector::~TTCPIPConnector() {
+  if (client_.isOpen()) {
+    client_.clearInput();
+    client_.disconnect();
+  }
+}
+
+void TTCPIPConnector::Assign(const TTCPIPConnector& source) {
+  set_Address(source.address_);
+  set_port(source.port_);
+  copySettings(source);
+}
+
+void TTCPIPConnector::set_Address(std::u16string_view v) {
+  if (!Active()) address_ = v;
+}
+
+void TTCPIPConnector::set_port(std::uint16_t v) {
+  if (!Active()) port_ = v;
+}
+
+bool TTCPIPConnector::Active() {
+  try {
+    return client_.connected();
+  } catch (...) {
+    return false;
+  }
+}
+
+std::int32_t TTCPIPConnector::openConnection() {
+  if (std::int32_t g = guard(); g != 0) return g;
+  return run(kConnectFailed, [&]() -> std::int32_t {
+    storeCode(kConnectFailed);
+    if (!client_.connected() && !client_.connect(platform::toUtf8(address_), port_)) {
+      return failWith(kConnectFailed, client_.lastError());
+    }
+    if (!client_.connected()) return kNotCompleted;
+    IConnectorOwner* owner = Owner();
+    if (owner->getDeviceInfoAfterConnect()) {
+      platform::sleepFor(kDeviceInfoDelayMs);
+      int code = 0;
+      if (!owner->readDeviceInfoAfterConnect(code)) return failWith(kNotOpen);
+    }
+    return 0;
+  });
+}
+
+std::int32_t TTCPIPConnector::closeConnection() {
+  if (std::int32_t g = guard(); g != 0) return g;
+  // A connection the peer has closed is released too, but reported as not connected.
+  const bool wasConnected = client_.connected();
+  if (!client_.isOpen()) {
+    finish(0);
+    return kNotCompleted;
+  }
+  const std::int32_t code = run(kDisconnectFailed, [&]() -> std::int32_t {
+    client_.disconnect();
+    return 0;
+  });
+  return wasConnected ? code : kNotCompleted;
+}
+
+std::int32_t TTCPIPConnector::clearIOBuffers() {
+  if (std::int32_t g = guard(); g != 0) return g;
+  return run(kIoFailed, [&]() -> std::int32_t {
+    if (!client_.inputBufferEmpty()) client_.clearInput();
+    return 0;
+  });
+}
+
+bool TTCPIPConnector::check_Readable() {
+  if (guard() != 0) return false;
+  bool readable = false;
+  run(kNotCompleted, [&]() -> std::int32_t {
+    if (!client_.isOpen()) return kNotCompleted;
+    readable = client_.checkReadable(kReadableWaitMs);
+    return 0;
+  });
+  return readable;
+}
+
+std::uint8_t TTCPIPConnector::readByte() {
+  std::uint8_t b = 0;
+  std::uint32_t count = 0;
+  readByte(b, count);
+  return count == 1 ? b : 0;
+}
+
+bool TTCPIPConnector::readByte(std::uint8_t& b, std::uint32_t& bytesCount) {
+  bytesCount = readBuffer(&b, 1);
+  return bytesCount == 1;
+}
+
+std::uint32_t TTCPIPConnector::readBuffer(void* buffer, std::uint32_t buffLength) {
+  if (guard() != 0) return 0;
+  std::uint32_t got = 0;
+  run(kIoFailed, [&]() -> std::int32_t {
+    if (!client_.connected()) return failWith(kNotCompleted, client_.lastError());
+    TcpClient::ReadResult why = TcpClient::ReadResult::Ok;
+    got = static_cast<std::uint32_t>(client_.read(buffer, buffLength, why));
+    traceBytes(TDataDirection::fromDevice, static_cast<const std::uint8_t*>(buffer), got);
+    if (got < buffLength) {
+      return failWith(kIoFailed, why == TcpClient::ReadResult::TimedOut ? "read timed out" : client_.lastError());
+    }
+    return 0;
+  });
+  return got;
+}
+
+bool TTCPIPConnector::writeByte(std::uint8_t byteValue) { return writeBuffer(&byteValue, 1) == 1; }
+
+std::uint32_t TTCPIPConnector::writeBuffer(const void* buffer, std::uint32_t buffLength) {
+  if (guard() != 0) return 0;
+  std::uint32_t done = 0;
+  run(kIoFailed, [&]() -> std::int32_t {
+    if (!client_.connected()) {
+      logLine(u"TTCPIPConnector.writeBuffer: not connected");
+      return kNotCompleted;
+    }
+    done = static_cast<std::uint32_t>(client_.write(buffer, buffLength));
+    traceBytes(TDataDirection::toDevice, static_cast<const std::uint8_t*>(buffer), done);
+    if (done < buffLength) return failWith(kIoFailed, client_.lastError());
+    return 0;
+  });
+  return done;
+}
+
+}  // namespace varnik::device

@@ -1,0 +1,367 @@
+#include "platform/serial_port.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace varnik::platform {
+
+namespace {
+
+struct Speed {
+  std::uint32_t baud;
+  speed_t code;
+};
+
+constexpr Speed kSpeeds[] = {
+    {50, B50},         {75, B75},         {110, B110},       {134, B134},       {150, B150},
+    {200, B200},       {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},
+    {2400, B2400},     {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
+    {57600, B57600},   {115200, B115200}, {230400, B230400}, {460800, B460800}, {500000, B500000},
+    {576000, B576000}, {921600, B921600}, {1000000, B1000000}, {1152000, B1152000},
+    {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
+    {3500000, B3500000}, {4000000, B4000000},
+};
+
+using SteadyClock = std::chrono::steady_clock;
+
+std::int64_t msSince(SteadyClock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
+}
+
+// Remaining milliseconds of a budget for poll (0 once spent).
+int remaining(std::uint64_t budget, SteadyClock::time_point start) {
+  const std::int64_t left = static_cast<std::int64_t>(budget) - msSince(start);
+  if (left <= 0) return 0;
+  return left > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(left);
+}
+
+// Raw mode that keeps the character size and parity as they are.
+void makeRaw(termios& t) {
+  t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
+  t.c_oflag &= ~OPOST;
+  t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag |= CREAD | CLOCAL;
+  t.c_cc[VMIN] = 0;
+  t.c_cc[VTIME] = 0;
+}
+
+}  // namespace
+
+SerialPort::~SerialPort() { close(); }
+
+std::string SerialPort::devicePath(int portNumber) {
+  if (portNumber < 1) return {};
+  const std::string var = "VARNIK_COM" + std::to_string(portNumber);
+  if (const char* named = std::getenv(var.c_str()); named != nullptr && *named != '\0') return named;
+  return "/dev/ttyS" + std::to_string(portNumber - 1);
+}
+
+bool SerialPort::fail(const char* what) {
+  lastErrno_ = errno;
+  lastError_ = std::string(what) + ": " + std::strerror(lastErrno_);
+  return false;
+}
+
+bool SerialPort::open(int portNumber) {
+  const std::string path = devicePath(portNumber);
+  if (path.empty()) {
+    errno = ENOENT;
+    return fail("no such port number");
+  }
+  return openPath(path);
+}
+
+bool SerialPort::openPath(const std::string& path) {
+  close();
+  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(("open " + path).c_str());
+  // Exclusive use, as a Windows port opened without sharing: the flock refuses a second
+  // open also to a process that TIOCEXCL does not stop.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    fail(("lock " + path).c_str());
+    ::close(fd);
+    errno = lastErrno_;
+    return false;
+  }
+  termios t{};
+  if (::tcgetattr(fd, &t) != 0) {
+    fail(("not a terminal: " + path).c_str());
+    ::close(fd);
+    return false;
+  }
+  ::ioctl(fd, TIOCEXCL);
+  makeRaw(t);
+  if (::tcsetattr(fd, TCSANOW, &t) != 0) {
+    fail(("raw mode " + path).c_str());
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  path_ = path;
+  begin_ = end_ = 0;
+  return true;
+}
+
+bool SerialPort::close() {
+  if (fd_ < 0) return true;
+  ::ioctl(fd_, TIOCNXCL);
+  ::flock(fd_, LOCK_UN);
+  const bool ok = ::close(fd_) == 0 || errno == EINTR;
+  if (!ok) fail("close");
+  fd_ = -1;
+  path_.clear();
+  begin_ = end_ = 0;
+  return ok;
+}
+
+bool SerialPort::getSettings(SerialLineSettings& out) const {
+  termios t{};
+  if (fd_ < 0 || ::tcgetattr(fd_, &t) != 0) return false;
+  const speed_t code = ::cfgetospeed(&t);
+  out.baudRate = 0;
+  for (const Speed& s : kSpeeds) {
+    if (s.code == code) out.baudRate = s.baud;
+  }
+  switch (t.c_cflag & CSIZE) {
+    case CS5: out.byteSize = 5; break;
+    case CS6: out.byteSize = 6; break;
+    case CS7: out.byteSize = 7; break;
+    default: out.byteSize = 8; break;
+  }
+  if ((t.c_cflag & PARENB) == 0) {
+    out.parity = 0;
+  } else if ((t.c_cflag & CMSPAR) != 0) {
+    out.parity = (t.c_cflag & PARODD) != 0 ? 3 : 4;
+  } else {
+    out.parity = (t.c_cflag & PARODD) != 0 ? 1 : 2;
+  }
+  out.stopBits = (t.c_cflag & CSTOPB) != 0 ? 2 : 0;
+  out.xonXoff = (t.c_iflag & (IXON | IXOFF)) != 0;
+  out.rtsCts = (t.c_cflag & CRTSCTS) != 0;
+  out.xonChar = t.c_cc[VSTART];
+  out.xoffChar = t.c_cc[VSTOP];
+  return true;
+}
+
+bool SerialPort::configure(const SerialLineSettings& s) {
+  if (fd_ < 0) {
+    errno = EBADF;
+    return fail("configure");
+  }
+  termios t{};
+  if (::tcgetattr(fd_, &t) != 0) return fail("tcgetattr");
+  speed_t code = 0;
+  bool found = false;
+  for (const Speed& sp : kSpeeds) {
+    if (sp.baud == s.baudRate) {
+      code = sp.code;
+      found = true;
+    }
+  }
+  if (!found || s.byteSize < 5 || s.byteSize > 8 || s.parity > 4 || s.stopBits > 2) {
+    errno = EINVAL;
+    return fail("line settings");
+  }
+  ::cfmakeraw(&t);
+  t.c_cflag |= CREAD | CLOCAL;
+  t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+  static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
+  t.c_cflag |= kSizes[s.byteSize - 5];
+  switch (s.parity) {
+    case 1: t.c_cflag |= PARENB | PARODD; break;
+    case 2: t.c_cflag |= PARENB; break;
+    case 3: t.c_cflag |= PARENB | CMSPAR | PARODD; break;
+    case 4: t.c_cflag |= PARENB | CMSPAR; break;
+    default: break;
+  }
+  // One and a half stop bits exist on Linux only for five-bit bytes, where CSTOPB gives
+  // them; otherwise it gives two.
+  if (s.stopBits != 0) t.c_cflag |= CSTOPB;
+  t.c_iflag &= ~(IXON | IXOFF | IXANY);
+  t.c_cc[VMIN] = 0;
+  t.c_cc[VTIME] = 0;
+  if (::cfsetispeed(&t, code) != 0 || ::cfsetospeed(&t, code) != 0) return fail("speed");
+  if (::tcsetattr(fd_, TCSANOW, &t) != 0) return fail("tcsetattr");
+  return true;
+}
+
+bool SerialPort::modemLine(int bit, bool on) {
+  if (fd_ < 0) {
+    errno = EBADF;
+    return fail("modem line");
+  }
+  if (::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bit) == 0) return true;
+  // A device without modem lines (a pseudo-terminal) has nothing to switch.
+  if (errno == ENOTTY || errno == EINVAL) return true;
+  return fail("modem line");
+}
+
+bool SerialPort::setDtr(bool on) { return modemLine(TIOCM_DTR, on); }
+bool SerialPort::setRts(bool on) { return modemLine(TIOCM_RTS, on); }
+
+bool SerialPort::purge() {
+  begin_ = end_ = 0;
+  if (fd_ < 0) {
+    errno = EBADF;
+    return fail("purge");
+  }
+  if (::tcflush(fd_, TCIOFLUSH) != 0) return fail("tcflush");
+  return true;
+}
+
+long SerialPort::fill(int timeoutMs) {
+  if (begin_ == end_) begin_ = end_ = 0;
+  pollfd p{fd_, POLLIN, 0};
+  for (;;) {
+    const int r = ::poll(&p, 1, timeoutMs);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      fail("poll");
+      return -1;
+    }
+    if (r == 0) return 0;
+    break;
+  }
+  if ((p.revents & POLLIN) == 0) {
+    // POLLHUP without data: the other side is gone for now; nothing to read.
+    if ((p.revents & (POLLERR | POLLNVAL)) != 0) {
+      errno = EIO;
+      fail("poll");
+      return -1;
+    }
+    // The time-out still bounds the call; a wait without limit would never end.
+    if (timeoutMs < 0) {
+      errno = EIO;
+      fail("hang-up");
+      return -1;
+    }
+    if (timeoutMs > 0) ::poll(nullptr, 0, timeoutMs);
+    return 0;
+  }
+  if (begin_ > 0 && end_ == sizeof buf_) {
+    std::memmove(buf_, buf_ + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  for (;;) {
+    const ssize_t n = ::read(fd_, buf_ + end_, sizeof buf_ - end_);
+    if (n > 0) {
+      end_ += static_cast<std::size_t>(n);
+      return n;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EIO)) return 0;
+    if (n == 0) return 0;
+    fail("read");
+    return -1;
+  }
+}
+
+long SerialPort::read(void* buffer, std::size_t n) {
+  if (fd_ < 0) {
+    errno = EBADF;
+    fail("read");
+    return -1;
+  }
+  auto* out = static_cast<unsigned char*>(buffer);
+  std::size_t got = 0;
+  const auto take = [&] {
+    const std::size_t k = std::min(n - got, end_ - begin_);
+    std::memcpy(out + got, buf_ + begin_, k);
+    begin_ += k;
+    got += k;
+  };
+  take();
+  if (got == n) return static_cast<long>(got);
+
+  const CommTimeouts& t = timeouts_;
+  // Return at once with what has arrived.
+  if (t.ReadIntervalTimeout == kMaxDword && t.ReadTotalTimeoutMultiplier == 0 &&
+      t.ReadTotalTimeoutConstant == 0) {
+    if (fill(0) < 0) return -1;
+    take();
+    return static_cast<long>(got);
+  }
+  // Return at once when something has arrived, else wait for the first byte.
+  if (t.ReadIntervalTimeout == kMaxDword && t.ReadTotalTimeoutMultiplier == kMaxDword &&
+      t.ReadTotalTimeoutConstant > 0 && t.ReadTotalTimeoutConstant < kMaxDword) {
+    if (got == 0) {
+      if (fill(0) < 0) return -1;
+      if (end_ == begin_ && fill(static_cast<int>(std::min<std::uint32_t>(t.ReadTotalTimeoutConstant, 0x7FFFFFFF))) < 0)
+        return -1;
+    }
+    take();
+    return static_cast<long>(got);
+  }
+
+  const bool hasTotal = t.ReadTotalTimeoutMultiplier != 0 || t.ReadTotalTimeoutConstant != 0;
+  const std::uint64_t total =
+      static_cast<std::uint64_t>(t.ReadTotalTimeoutMultiplier) * n + t.ReadTotalTimeoutConstant;
+  const bool hasInterval = t.ReadIntervalTimeout != 0 && t.ReadIntervalTimeout != kMaxDword;
+  const auto start = SteadyClock::now();
+  while (got < n) {
+    int wait = -1;
+    if (hasTotal) wait = remaining(total, start);
+    if (hasInterval && got > 0) {
+      const int gap = static_cast<int>(std::min<std::uint32_t>(t.ReadIntervalTimeout, 0x7FFFFFFF));
+      wait = wait < 0 ? gap : std::min(wait, gap);
+    }
+    const long r = fill(wait);
+    if (r < 0) return got > 0 ? static_cast<long>(got) : -1;
+    if (r == 0 && end_ == begin_) {
+      if (wait >= 0) {
+        // Time-out (total spent, or the gap after a byte ran out).
+        if ((hasTotal && remaining(total, start) == 0) || (hasInterval && got > 0)) break;
+      }
+      continue;
+    }
+    take();
+  }
+  return static_cast<long>(got);
+}
+
+long SerialPort::write(const void* buffer, std::size_t n) {
+  if (fd_ < 0) {
+    errno = EBADF;
+    fail("write");
+    return -1;
+  }
+  const auto* in = static_cast<const unsigned char*>(buffer);
+  const bool hasTotal = timeouts_.WriteTotalTimeoutMultiplier != 0 || timeouts_.WriteTotalTimeoutConstant != 0;
+  const std::uint64_t total =
+      static_cast<std::uint64_t>(timeouts_.WriteTotalTimeoutMultiplier) * n + timeouts_.WriteTotalTimeoutConstant;
+  const auto start = SteadyClock::now();
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t w = ::write(fd_, in + done, n - done);
+    if (w > 0) {
+      done += static_cast<std::size_t>(w);
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      fail("write");
+      return done > 0 ? static_cast<long>(done) : -1;
+    }
+    const int wait = hasTotal ? remaining(total, start) : -1;
+    if (hasTotal && wait == 0) break;
+    pollfd p{fd_, POLLOUT, 0};
+    const int r = ::poll(&p, 1, wait);
+    if (r < 0 && errno != EINTR) {
+      fail("poll");
+      return done > 0 ? static_cast<long>(done) : -1;
+    }
+  }
+  return static_cast<long>(done);
+}
+
+}  // namespace varnik::platform
