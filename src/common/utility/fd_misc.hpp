@@ -1,0 +1,170 @@
+// The utility component: text and code-page conversion, byte and hex helpers, the escapes
+// with which clients write control characters and printer sequences into command input,
+// field extraction from device answers, keyword selection, filling to a width and
+// character-class checks.
+//
+// The text operations hold no state and are static: any instance, or none, may be used.
+// Wide text is UTF-16 (positions 1-based where a rule counts them); 8-bit text is a byte
+// string in the code page passed beside it. Unless a comment says otherwise an operation
+// never throws: a failure inside gives its empty or failure value.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/component.hpp"
+#include "platform/string_list.hpp"
+
+namespace varnik::common {
+
+// A text that does not hold what a conversion expects ("No Hex-Number").
+class EConvertError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum TPadCase { pcLeft, pcRight, pcCenter };
+
+class TFDMisc : public platform::Component {
+ public:
+  using StringList = platform::StringList;
+
+  explicit TFDMisc(platform::Component* owner = nullptr);
+  ~TFDMisc() override;
+
+  // ---- Code-page conversions (Windows code-page numbers) ----
+
+  // 8-bit text in `codePage` to wide text; empty for empty input or an unknown page.
+  static std::u16string convert_AnsiString_ToWideString(std::string_view aStr, std::uint32_t codePage);
+  // Wide text to 8-bit text; a character the page lacks becomes '?'.
+  static std::string convert_String_ToAnsiString(std::u16string_view sourceString, std::uint32_t codePage);
+  static std::string convert_WideString_ToAnsiString(std::u16string_view wStr, std::uint32_t codePage) {
+    return convert_String_ToAnsiString(wStr, codePage);
+  }
+
+  // Copies the bytes into `targetPByteArray`, which holds `capacity` bytes, and sets
+  // `targetPBLength` to their count. When they do not fit (or there is no buffer for a
+  // non-empty text) nothing is copied, `targetPBLength` becomes 0 and the result is false.
+  static bool convert_AnsiString_ToPByteArray(std::string_view ansiSourceString, std::uint8_t* targetPByteArray,
+                                              std::size_t capacity, std::size_t& targetPBLength);
+  // The text converted to 8-bit text in `codePage`, then copied as above.
+  static bool convert_String_ToPByteArray(std::u16string_view sourceString, std::uint8_t* targetPByteArray,
+                                          std::size_t capacity, std::size_t& targetPBLength,
+                                          std::uint16_t codePage);
+  static bool convert_WideString_ToPByteArray(std::u16string_view sourceString, std::uint8_t* targetPByteArray,
+                                              std::size_t capacity, std::size_t& targetPBLength,
+                                              std::uint16_t codePage) {
+    return convert_String_ToPByteArray(sourceString, targetPByteArray, capacity, targetPBLength, codePage);
+  }
+  // The first `pbyteArraySize` bytes of a buffer of `capacity` bytes, byte for byte; empty
+  // when there is no buffer or the size exceeds the capacity.
+  static std::string convert_PByteArray_ToAnsiString(const std::uint8_t* sourcePByteArray, std::size_t capacity,
+                                                     std::size_t pbyteArraySize);
+  // The same bytes read as 8-bit text in `codePage`.
+  static std::u16string convert_PByteArray_ToString(const std::uint8_t* sourcePByteArray, std::size_t capacity,
+                                                    std::size_t pbyteArraySize, std::uint16_t codePage);
+  // Every byte from the stream's position to its end as two upper-case hex digits, no
+  // separator, as 8-bit text in `codePage`.
+  static std::string convert_Stream_ToAnsiString(std::istream& Stream, std::uint32_t codePage);
+  // The same hex text as wide text, lower-cased when `itisLowerCase` is true.
+  static std::u16string convert_Stream_ToString(std::istream& Stream, bool itisLowerCase);
+
+  // ---- Byte, hex and bit helpers ----
+
+  // Two lower-case hex digits, high nibble first (200 gives "c8").
+  static std::u16string byteToHex(std::uint8_t B);
+  // Appends two upper-case hex digits and a blank (200 appends "C8 ").
+  static void putByteToHEX(std::uint8_t targetByte, std::u16string& targetString);
+  // The value of one hex digit, without validation: '0'..'9' give 0..9, 'a'..'z' their
+  // code minus 87, anything else its code minus 55, modulo 256 ('A'..'F' give 10..15).
+  static std::uint8_t hexDigit(char c);
+  // Two hex digits as a byte, modulo 256. One character alone is read as a single digit
+  // ("5" gives 5); an empty text gives 0.
+  static std::uint8_t hexToByte(std::string_view S);
+  // Upper-cases `S` in place (the caller's text changes), then reads every character as a
+  // hex digit into an unsigned 32-bit value that wraps past eight digits. Throws
+  // EConvertError("No Hex-Number") at the first character that is no hex digit.
+  static std::uint32_t HexToLongWord(std::u16string& S);
+  // Sets bit (index mod 32) of `targetValue` when `targetBitValue` > 0, clears it otherwise.
+  static void setBitIntoInt(int index, int targetBitValue, std::int32_t& targetValue);
+  static void setBitIntoInt(int index, int targetBitValue, std::uint32_t& targetValue);
+
+  // ---- Selection, filling and simple edits ----
+
+  // Index of the first element equal to `Selector`, the letters A-Z compared without
+  // regard to case; -1 when none is.
+  static int StrToCase_FullMatch(std::u16string_view Selector, const std::vector<std::u16string>& CaseList);
+  // Index of the first non-empty element that occurs inside `Selector` (case-sensitive);
+  // -1 when none does. The order of the list is the priority.
+  static int StrToCase_PosMatch(std::u16string_view Selector, const std::vector<std::u16string>& CaseList);
+
+  // Fills `src_Value` to `pad_Count` characters with whole copies of `pad_Value` (see the
+  // source for the rules of each side); never shortens and never exceeds the width.
+  static std::u16string padString(std::u16string_view src_Value, std::u16string_view pad_Value, int pad_Count,
+                                  TPadCase pad_Case);
+
+  // Removes every occurrence of `subString` from `Value`, repeatedly for a longer one.
+  static bool remove_SubString(std::u16string_view subString, std::u16string& Value);
+  // Keeps only the digits '0'..'9'.
+  static bool remove_NotDigitSymbols(std::u16string& Value);
+  static std::u16string replace_Symbol(std::u16string_view inputValue, char16_t target_Symbol,
+                                       char16_t replace_Symbol);
+  static bool replace_Symbol(char16_t target_Symbol, char16_t replace_Symbol, std::u16string& Value);
+
+  // ---- Character-class and number-format checks ----
+
+  static bool check_For_DigitSymbols(std::u16string_view value);
+  static bool check_For_LowerSymbols(std::u16string_view value);
+  static bool check_For_UpperSymbols(std::u16string_view value);
+  // True for an empty text.
+  static bool check_All_SymbolsAreDigits(std::u16string_view value);
+  static bool check_For_SpecialSymbols(std::u16string_view value);
+  static bool check_ForDot(std::u16string_view target_Value);
+  static bool check_ForDotPosition(std::u16string_view target_Value, int target_DigitsCount);
+  // Inserts "." so that `target_DigitsCount` characters follow it ("1234", 2 -> "12.34";
+  // "5", 2 -> "0.05").
+  static bool set_DotPosition(std::u16string& target_Value, int target_DigitsCount);
+
+  // ---- Field extraction ----
+
+  // The text before the first `target_Delimiter` (the whole source when there is none);
+  // when deleting, the value and the delimiter's first character are removed from the
+  // source (the source becomes empty when there was no delimiter).
+  static std::u16string get_Value_Before(std::u16string& source_String, std::u16string_view target_Delimiter,
+                                         bool delete_BeforeDelimiter);
+  // The same, then every character of `charactersForDelete` is removed from the value.
+  static std::u16string get_Value_Before(std::u16string& source_String, std::u16string_view target_Delimiter,
+                                         bool delete_BeforeDelimiter, std::u16string_view charactersForDelete);
+  static std::u16string get_Value_BetweenDelimiters(std::u16string& source_String, bool delete_Delimiter,
+                                                    bool delete_DataAfterDelimiter,
+                                                    std::u16string_view delimiter_Value1,
+                                                    std::u16string_view delimiter_Value2);
+  // True when the list exists, is not empty and holds `targetText` (without regard to case).
+  static bool it_IsDelimiter(std::u16string_view targetText, const StringList* delimiters);
+  static std::u16string get_FirstValue_AfterDelimiter(std::u16string& source_String, bool first_DelimiterIsEmpty,
+                                                      bool delete_Delimiter, bool delete_DataAfterDelimiter,
+                                                      const StringList* delimiters);
+  // 0 on success, -18 when a list is missing, -1 on failure (`values` is then cleared).
+  static int get_Values_AfterDelimiters(std::u16string_view source_String, bool first_DelimiterIsEmpty,
+                                        const StringList* delimiters, StringList* values);
+  // Splits at single delimiter characters; the number of items, -1 when a list is missing
+  // or anything failed.
+  static int fillAnswerList(std::u16string_view sourceString, const StringList* delimiterList,
+                            StringList* targetList);
+  static int fillAnswerList(std::u16string_view sourceString, const std::vector<std::u16string>& delimiterList,
+                            StringList* targetList);
+
+  // ---- Special symbols ----
+
+  // Rewrites the bracketed escapes of a client's input into the characters for the device.
+  static std::u16string prepare_InputForSpecialSymbols(std::u16string_view targetText);
+  // Turns a whole value that names one control character into that character.
+  static std::u16string prepare_SpecialSymbol(std::u16string_view targetText);
+};
+
+}  // namespace varnik::common
