@@ -1,5 +1,5 @@
-// A list of wide strings. Look-ups compare without regard to the case of letters, as the
-// original string list does; the order is the order of insertion.
+// A list of wide strings in the order they were added. Look-ups compare without regard to
+// the case of letters (platform::sameText), so "LF" finds "lf".
 #pragma once
 
 #include <initializer_list>

@@ -99,6 +99,31 @@ TEST(CodePage, UnsupportedPageGivesNothing) {
   EXPECT_EQ(CodePage::encode(u"abc", 4242), "");
 }
 
+TEST(CodePage, ArbitraryInputConvertsWithoutBreaking) {
+  std::uint32_t seed = 777;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (int round = 0; round < 500; ++round) {
+    std::string bytes;
+    std::u16string text;
+    const int length = static_cast<int>(next() % 40);
+    for (int i = 0; i < length; ++i) {
+      bytes.push_back(static_cast<char>(next() & 0xFF));
+      text.push_back(static_cast<char16_t>(next() & 0xFFFF));
+    }
+    for (std::uint32_t page : {1250u, 1251u, 65001u, 932u, 1200u, 50220u}) {
+      const std::u16string decoded = CodePage::decode(bytes, page);
+      const std::string encoded = CodePage::encode(text, page);
+      if (page == 1250 || page == 1251) {
+        EXPECT_EQ(decoded.size(), bytes.size());
+        EXPECT_LE(encoded.size(), text.size());
+      }
+    }
+  }
+}
+
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
