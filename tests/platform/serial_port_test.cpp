@@ -1,0 +1,149 @@
+#include "platform/serial_port.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/pty_pair.hpp"
+
+namespace varnik::platform {
+namespace {
+
+using varnik::testing::PtyPair;
+using varnik::testing::ScopedEnv;
+
+// Short time-outs so that waiting tests end soon: the first byte may take 100 ms.
+constexpr CommTimeouts kQuick{0, 0, 100, 0, 1000};
+
+class SerialPortTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pty.ok());
+    ASSERT_TRUE(port.open(41)) << port.lastError();
+    port.setTimeouts(kQuick);
+  }
+  PtyPair pty;
+  ScopedEnv env{"VARNIK_COM41", pty.slavePath()};
+  SerialPort port;
+};
+
+TEST(SerialPortPath, NumberNamesEnvironmentDeviceElseTtyS) {
+  ScopedEnv env("VARNIK_COM3", "/dev/pts/77");
+  EXPECT_EQ(SerialPort::devicePath(3), "/dev/pts/77");
+  ::unsetenv("VARNIK_COM4");
+  EXPECT_EQ(SerialPort::devicePath(4), "/dev/ttyS3");
+  EXPECT_EQ(SerialPort::devicePath(0), "");
+  SerialPort p;
+  EXPECT_FALSE(p.open(0));
+  EXPECT_FALSE(p.openPath("/nonexistent/tty"));
+  EXPECT_FALSE(p.isOpen());
+}
+
+TEST_F(SerialPortTest, SecondOpenOfTheSameDeviceFailsUntilTheFirstCloses) {
+  EXPECT_EQ(port.path(), pty.slavePath());
+  SerialPort second;
+  EXPECT_FALSE(second.open(41));
+  port.close();
+  EXPECT_TRUE(second.open(41)) << second.lastError();
+}
+
+TEST_F(SerialPortTest, OneReadFillsTheBufferForByteByByteReading) {
+  ASSERT_TRUE(pty.send("ABCDEF"));
+  std::string got;
+  char c = 0;
+  ASSERT_EQ(port.read(&c, 1), 1);
+  got += c;
+  // The rest was taken from the driver by that one read.
+  EXPECT_EQ(port.buffered(), 5u);
+  while (port.buffered() > 0 && port.read(&c, 1) == 1) got += c;
+  EXPECT_EQ(got, "ABCDEF");
+}
+
+TEST_F(SerialPortTest, ReadTimeOutReturnsNoByte) {
+  char buf[4];
+  EXPECT_EQ(port.read(buf, sizeof buf), 0);
+}
+
+TEST_F(SerialPortTest, IntervalTimeOutEndsAReadAfterTheLastByte) {
+  port.setTimeouts({50, 0, 0, 0, 0});
+  ASSERT_TRUE(pty.send("xyz"));
+  char buf[16];
+  EXPECT_EQ(port.read(buf, sizeof buf), 3);
+  EXPECT_EQ(std::string(buf, 3), "xyz");
+}
+
+TEST_F(SerialPortTest, ImmediateReturnTimeOutsGiveWhatHasArrived) {
+  port.setTimeouts({kMaxDword, 0, 0, 0, 0});
+  char buf[8];
+  EXPECT_EQ(port.read(buf, sizeof buf), 0);
+  ASSERT_TRUE(pty.send("q"));
+  port.setTimeouts({kMaxDword, kMaxDword, 1000, 0, 0});
+  EXPECT_EQ(port.read(buf, sizeof buf), 1);
+}
+
+TEST_F(SerialPortTest, WritesReachTheOtherSide) {
+  const std::string frame("\x01\x24\x20\x4A\x05\x30\x30\x39\x33\x03\x11\x13", 12);
+  EXPECT_EQ(port.write(frame.data(), frame.size()), static_cast<long>(frame.size()));
+  EXPECT_EQ(pty.receive(frame.size()), frame);
+}
+
+TEST_F(SerialPortTest, PurgeDropsPendingInput) {
+  ASSERT_TRUE(pty.send("stale"));
+  char c = 0;
+  ASSERT_EQ(port.read(&c, 1), 1);
+  EXPECT_TRUE(port.purge());
+  EXPECT_EQ(port.buffered(), 0u);
+  EXPECT_EQ(port.read(&c, 1), 0);
+}
+
+TEST_F(SerialPortTest, ModemLinesOfAPseudoTerminalAreAcceptedAsNoOps) {
+  EXPECT_TRUE(port.setDtr(true));
+  EXPECT_TRUE(port.setRts(true));
+  EXPECT_TRUE(port.setDtr(false));
+  EXPECT_TRUE(port.setRts(false));
+}
+
+// A pseudo-terminal keeps speed and stop bits but always reports eight data bits and no
+// parity, so only those two are read back here.
+TEST_F(SerialPortTest, LineSettingsAreAppliedAndReportedBack) {
+  struct Case {
+    std::uint32_t baud;
+    std::uint8_t size, parity, stop;
+  };
+  for (const Case& c : {Case{9600, 8, 0, 0}, Case{19200, 7, 2, 2}, Case{115200, 8, 1, 0}, Case{4800, 6, 3, 0},
+                        Case{57600, 5, 4, 2}}) {
+    SCOPED_TRACE(c.baud);
+    SerialLineSettings s;
+    s.baudRate = c.baud;
+    s.byteSize = c.size;
+    s.parity = c.parity;
+    s.stopBits = c.stop;
+    ASSERT_TRUE(port.configure(s)) << port.lastError();
+    SerialLineSettings back;
+    ASSERT_TRUE(port.getSettings(back));
+    EXPECT_EQ(back.baudRate, c.baud);
+    EXPECT_EQ(back.stopBits, c.stop);
+    EXPECT_FALSE(back.xonXoff);
+    EXPECT_FALSE(back.rtsCts);
+  }
+  SerialLineSettings bad;
+  bad.baudRate = 12345;
+  EXPECT_FALSE(port.configure(bad));
+  bad.baudRate = 9600;
+  bad.byteSize = 9;
+  EXPECT_FALSE(port.configure(bad));
+  bad.byteSize = 8;
+  bad.parity = 5;
+  EXPECT_FALSE(port.configure(bad));
+}
+
+TEST_F(SerialPortTest, ControlBytesPassUntouched) {
+  std::string all;
+  for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+  ASSERT_TRUE(pty.send(all));
+  port.setTimeouts({100, 0, 1000, 0, 0});
+  std::string got(256, '\0');
+  EXPECT_EQ(port.read(got.data(), got.size()), 256);
+  EXPECT_EQ(got, all);
+}
+
+}  // namespace
+}  // namespace varnik::platform
