@@ -1,0 +1,666 @@
+// The frame protocol of the device component: building a request in place, sending it over
+// the active connector, reading and checking the answer byte by byte, and the repeats.
+//
+// Codes: every step stores its interim code without a log write; only the exchange's final
+// code goes through set_LastErrorCode. A failed exchange never ends with code 0.
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+#include "common/errors/err_container.hpp"
+#include "device/core/fiscal_device.hpp"
+#include "platform/clock.hpp"
+#include "platform/code_page.hpp"
+#include "platform/format_settings.hpp"
+#include "platform/text.hpp"
+
+namespace varnik::device {
+
+using namespace protocol_codes;
+
+namespace {
+
+constexpr std::uint8_t kPreamble = 0x01;
+constexpr std::uint8_t kTerminator = 0x03;
+constexpr std::uint8_t kSeparator = 0x04;
+constexpr std::uint8_t kPostamble = 0x05;
+constexpr std::uint8_t kNak = 0x15;
+constexpr std::uint8_t kSyn = 0x16;
+
+// LEN = 0x20 + the bytes from LEN to the postamble.
+constexpr std::uint32_t kRequestLenBase1 = 0x24;  // LEN, SEQ, CMD, 05
+constexpr std::uint32_t kRequestLenBase2 = 0x2A;  // LEN(4), SEQ, CMD(4), 05
+constexpr std::uint8_t kAnswerLenBase1 = 0x2B;    // LEN, SEQ, CMD, 04, six status bytes, 05
+constexpr std::uint16_t kAnswerLenBase2 = 0x33;   // LEN(4), SEQ, CMD(4), 04, eight status bytes, 05
+
+constexpr std::uint8_t kFirstSeq = 0x20;
+
+// Every time text of an exchange reads hours, minutes, seconds and milliseconds; the
+// process-wide time format is switched for the moment and restored.
+class ExchangeTimeFormat {
+ public:
+  ExchangeTimeFormat() : scope_(withMilliseconds()) {}
+
+ private:
+  static platform::FormatSettings withMilliseconds() {
+    platform::FormatSettings fs = platform::formatSettings();
+    fs.LongTimeFormat = u"hh:mm:ss:zzz";
+    return fs;
+  }
+  platform::ScopedFormatSettings scope_;
+};
+
+char lowerHexDigit(unsigned v) { return static_cast<char>(v < 10 ? '0' + v : 'a' + v - 10); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Public entry points
+
+bool TFiscalDevice::exchange_Type1(std::uint8_t command, const std::uint8_t* data, std::size_t n) {
+  std::lock_guard<std::recursive_mutex> lock(fMonitor);
+  return exchangeFramed(TPacketFormat::protocol_Type1, command, data, n);
+}
+
+bool TFiscalDevice::exchange_Type2(std::uint16_t command, const std::uint8_t* data, std::size_t n) {
+  std::lock_guard<std::recursive_mutex> lock(fMonitor);
+  return exchangeFramed(TPacketFormat::protocol_Type2, command, data, n);
+}
+
+bool TFiscalDevice::exchange(std::uint16_t command, std::string_view data) {
+  if (fLowLevel->ProtocolType() == TPacketFormat::protocol_Type2) return exchange_Type2(command, data);
+  if (command > 0xFF) {
+    // A Type1 frame carries a one-byte command; a wider one is refused, not cut.
+    if (!guard()) return false;
+    fErrContainer->set_LastErrorCode(kInvalidParameter);
+    return false;
+  }
+  return exchange_Type1(static_cast<std::uint8_t>(command), data);
+}
+
+bool TFiscalDevice::exchange_Raw(const std::uint8_t* bytes, std::size_t count) {
+  std::lock_guard<std::recursive_mutex> lock(fMonitor);
+  return exchangeRaw(bytes, count, true);
+}
+
+bool TFiscalDevice::send_Raw(const std::uint8_t* bytes, std::size_t count) {
+  std::lock_guard<std::recursive_mutex> lock(fMonitor);
+  return exchangeRaw(bytes, count, false);
+}
+
+// ---------------------------------------------------------------------------------------
+// Exchanges
+
+void TFiscalDevice::beginExchange() {
+  storeCode(kNotCompleted);
+  fSniffer = activeSniffer();
+  if (fSniffer != nullptr) {
+    fSniffer->setColorsFromMyColors();
+    fSniffer->snifferUIDRec.Value += 1;
+  }
+  if (TConnector* c = activeConnector()) {
+    c->Sniffer().clearDirection(TDataDirection::toDevice);
+    c->Sniffer().clearDirection(TDataDirection::fromDevice);
+  }
+  fAnsiTextInput.clear();
+  fAnsiTextOutput.clear();
+  fLastErrorMessage.clear();
+}
+
+bool TFiscalDevice::finishExchange(bool success) {
+  std::int32_t code = lastCode();
+  if (!success && code == 0) code = kNotCompleted;
+  fErrContainer->set_LastErrorCode(code);
+  fSniffer = nullptr;
+  return success;
+}
+
+bool TFiscalDevice::exchangeFramed(TPacketFormat format, std::uint16_t command, const std::uint8_t* data,
+                                   std::size_t n) {
+  if (!guard()) return false;
+  beginExchange();
+  const bool type1 = format == TPacketFormat::protocol_Type1;
+  const bool built = type1 ? buildRequest_Type1(static_cast<std::uint8_t>(command), data, n)
+                           : buildRequest_Type2(command, data, n);
+  bool success = false;
+  for (std::int32_t attempt = 1; built && !success && attempt <= fRepeatCount; ++attempt) {
+    if (!ensureConnection()) continue;
+    clearStatusBits();
+    if (fSniffer != nullptr) fSniffer->setColorsFromMyColors();
+    if (!sendRequest(attempt, command)) continue;
+
+    beginAnswer(attempt, command);
+    const bool accepted = type1 ? readAnswer_Type1(static_cast<std::uint8_t>(command))
+                                : readAnswer_Type2(command);
+    endAnswer(accepted);
+    if (accepted) {
+      calculate_StatusBits();
+      // A status error in the answer of the status command does not fail it.
+      if (lastCode() == 0 && (command == kStatusCommand || !check_DeviceForStatusErrors())) {
+        if (fSniffer != nullptr) fSniffer->setColorsFromMyColors();
+        storeCode(0);
+        fireCommunication(OnReceiveAnswer, true, TDataDirection::fromDevice, true);
+        success = true;
+        continue;
+      }
+    } else if (!type1) {
+      // Type2 shows the (cleared) status bytes of a refused answer as well.
+      calculate_StatusBits();
+    }
+    if (fSniffer != nullptr) fSniffer->markError();
+    fireCommunication(OnReceiveAnswer, false, TDataDirection::fromDevice, true);
+  }
+  closeAfterCommand();
+  return finishExchange(success);
+}
+
+bool TFiscalDevice::exchangeRaw(const std::uint8_t* bytes, std::size_t count, bool readAnswer) {
+  if (!guard()) return false;
+  beginExchange();
+  bool success = false;
+  if (bytes == nullptr || count == 0 || count > kBufferSize) {
+    storeCode(kInvalidParameter);
+  } else {
+    clearRequest();
+    if (fSniffer != nullptr) fSniffer->byteCursor = TSnifferByteCursor::sbcData;
+    for (std::size_t i = 0; i < count; ++i) {
+      putByte(bytes[i]);
+      if (fSniffer != nullptr) fAnsiTextInput.push_back(static_cast<char>(bytes[i]));
+    }
+    const std::uint16_t command = bytes[0];  // for the sniffer and the events
+    if (ensureConnection() && sendRequest(1, command)) {
+      bool received = true;
+      if (readAnswer) {
+        beginAnswer(1, command);
+        received = readAnswer_Raw();
+        endAnswer(received);
+      }
+      if (received) {
+        if (fSniffer != nullptr) fSniffer->setColorsFromMyColors();
+        storeCode(0);
+        success = true;
+      }
+      fireCommunication(OnReceiveAnswer, received, TDataDirection::fromDevice, true);
+    }
+  }
+  closeAfterCommand();
+  return finishExchange(success);
+}
+
+// ---------------------------------------------------------------------------------------
+// Building
+
+void TFiscalDevice::clearRequest() {
+  // Everything from fMessage_Position on is still 0, so clearing the used part clears all.
+  std::memset(fMessage.data(), 0, fMessage_Position);
+  fMessage_Position = 0;
+  fRequestBCC = 0;
+  if (fSniffer != nullptr) {
+    fSniffer->hexPacket.header.toDeviceValue.clear();
+    fSniffer->hexPacket.data.toDeviceValue.clear();
+    fSniffer->hexPacket.footer.toDeviceValue.clear();
+  }
+}
+
+void TFiscalDevice::putByte(std::uint8_t b) {
+  if (fMessage_Position > 0) fRequestBCC = static_cast<std::uint16_t>(fRequestBCC + b);
+  fMessage[fMessage_Position++] = b;
+  if (fSniffer != nullptr) fSniffer->addPacketByte(TDataDirection::toDevice, b);
+}
+
+void TFiscalDevice::putWord(std::uint16_t w) {
+  for (int shift = 12; shift >= 0; shift -= 4) putByte(static_cast<std::uint8_t>(0x30 + ((w >> shift) & 0x0F)));
+}
+
+std::uint8_t TFiscalDevice::takeSeqNumber(TPacketFormat format) {
+  const bool type1 = format == TPacketFormat::protocol_Type1;
+  // A counter left above 0x7F by Type2 frames starts over when Type1 takes it.
+  if (fSeqNumber < kFirstSeq || (type1 && fSeqNumber > 0x7F)) fSeqNumber = kFirstSeq;
+  const std::uint8_t seq = fSeqNumber;
+  fSeqNumber = static_cast<std::uint8_t>(fSeqNumber + 1);
+  if (fSeqNumber < kFirstSeq || (type1 && fSeqNumber > 0x7F)) fSeqNumber = kFirstSeq;
+  return seq;
+}
+
+void TFiscalDevice::putField(std::uint16_t value, bool word) {
+  if (word) putWord(value);
+  else putByte(static_cast<std::uint8_t>(value));
+}
+
+bool TFiscalDevice::buildRequest(TPacketFormat format, std::uint16_t command, const std::uint8_t* data,
+                                 std::size_t n) {
+  const bool word = format == TPacketFormat::protocol_Type2;
+  if (n > (word ? kMaxDataType2 : kMaxDataType1) || (n > 0 && data == nullptr)) {
+    storeCode(kInvalidParameter);  // LEN could not hold it
+    return false;
+  }
+  clearRequest();
+  if (fSniffer != nullptr) fSniffer->byteCursor = TSnifferByteCursor::sbcHeader;
+  putByte(kPreamble);
+  putField(static_cast<std::uint16_t>(n + (word ? kRequestLenBase2 : kRequestLenBase1)), word);
+  putByte(takeSeqNumber(format));
+  putField(word ? command : static_cast<std::uint8_t>(command), word);
+  if (fSniffer == nullptr) {
+    // No sniffer to feed: copy the data in one go.
+    if (n > 0) std::memcpy(fMessage.data() + fMessage_Position, data, n);
+    for (std::size_t i = 0; i < n; ++i) fRequestBCC = static_cast<std::uint16_t>(fRequestBCC + data[i]);
+    fMessage_Position += static_cast<std::uint32_t>(n);
+  } else {
+    fSniffer->byteCursor = TSnifferByteCursor::sbcData;
+    for (std::size_t i = 0; i < n; ++i) {
+      putByte(data[i]);
+      fAnsiTextInput.push_back(static_cast<char>(data[i]));
+    }
+    fSniffer->byteCursor = TSnifferByteCursor::sbcFooter;
+  }
+  putByte(kPostamble);
+  putWord(fRequestBCC);
+  putByte(kTerminator);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// One attempt
+
+bool TFiscalDevice::ensureConnection() {
+  TConnector* c = activeConnector();
+  if (c == nullptr) return false;
+  try {
+    if (!c->Active()) {
+      if (fOCOEC_Mode) {
+        const std::int32_t r = c->openConnection();
+        if (r != 0 && lastCode() == 0) storeCode(r);
+      } else {
+        storeCode(kNotOpen);
+      }
+      if (lastCode() != 0) return false;
+    }
+    const std::int32_t r = c->clearIOBuffers();
+    if (r != 0) {
+      if (lastCode() == 0) storeCode(r);
+      return false;
+    }
+    return true;
+  } catch (const EConnectorError&) {
+    return false;  // the connector has stored its code
+  } catch (const std::exception&) {
+    storeCode(kNotCompleted);
+    return false;
+  }
+}
+
+bool TFiscalDevice::sendRequest(std::int32_t attempt, std::uint16_t command) {
+  TConnector* c = activeConnector();
+  if (c == nullptr) {
+    storeCode(kWrongCommunicationType);
+    return false;
+  }
+  if (fSniffer != nullptr) {
+    ExchangeTimeFormat format;
+    TSnifferValues& v = fSniffer->values;
+    v.cRepeatIndex.toDeviceValue = platform::intToStr(attempt);
+    v.cCommand.toDeviceValue = platform::intToStr(command);
+    v.cDateTime.toDeviceValue = timeText();
+    v.cText.toDeviceValue = platform::CodePage::decode(fAnsiTextInput, codePage());
+    // The connector adds every byte it writes; each attempt's row shows its own frame.
+    v.cHEX.toDeviceValue.clear();
+  }
+  bool sent = false;
+  try {
+    const std::uint32_t written = c->writeBuffer(fMessage.data(), fMessage_Position);
+    sent = written == fMessage_Position;
+    if (sent) storeCode(0);
+    else if (lastCode() == 0) storeCode(connector_codes::kIoFailed);
+  } catch (const EConnectorError&) {
+    sent = false;  // the connector has stored its code
+  } catch (const std::exception&) {
+    storeCode(kNotCompleted);
+  }
+  if (fSniffer != nullptr) {
+    // Logged after the write, when the connector has put the frame's bytes into the row.
+    logDirection(*fSniffer, TDataDirection::toDevice);
+    markOutcome(sent);
+  }
+  fireCommunication(OnSendCommand, sent, TDataDirection::toDevice, false);
+  return sent;
+}
+
+void TFiscalDevice::beginAnswer(std::int32_t attempt, std::uint16_t command) {
+  if (TConnector* c = activeConnector()) c->Sniffer().clearDirection(TDataDirection::fromDevice);
+  fAnsiTextOutput.clear();
+  if (fSniffer != nullptr) {
+    ExchangeTimeFormat format;
+    TSnifferValues& v = fSniffer->values;
+    v.cRepeatIndex.fromDeviceValue = platform::intToStr(attempt);
+    v.cCommand.fromDeviceValue = platform::intToStr(command);
+    v.cDateTime.fromDeviceValue = timeText();
+  }
+}
+
+void TFiscalDevice::endAnswer(bool accepted) {
+  if (fSniffer == nullptr) return;
+  markOutcome(accepted);
+  fSniffer->values.cText.fromDeviceValue = platform::CodePage::decode(fAnsiTextOutput, codePage());
+  logDirection(*fSniffer, TDataDirection::fromDevice);
+}
+
+void TFiscalDevice::closeAfterCommand() {
+  const std::int32_t noted = lastCode();
+  TConnector* c = activeConnector();
+  try {
+    bool completed = false;
+    if (c != nullptr && c->Active()) {
+      if (c->clearIOBuffers() == 0) {
+        if (fOCOEC_Mode) storeCode(c->closeConnection());
+        completed = true;
+      }
+    } else {
+      storeCode(0);
+      completed = true;
+    }
+    // The exchange's own error survives the closing.
+    if (noted != 0 && completed) storeCode(noted);
+  } catch (const EConnectorError&) {
+    // the connector has stored its code
+  } catch (const std::exception&) {
+    storeCode(kNotCompleted);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+bool TFiscalDevice::fail(std::int32_t code) {
+  storeCode(code);
+  return false;
+}
+
+void TFiscalDevice::clearAnswer() {
+  // Everything from fAnswer_Position on is still 0, so clearing the used part clears all.
+  std::memset(fAnswer.data(), 0, fAnswer_Position);
+  fAnswer_Position = 0;
+  fStatusBytes.fill(0);
+  for (int i = 0; i < kStatusBytesMax; ++i) fLowLevel->statusBytes().Byte(i)->set_Value(0);
+  if (fSniffer != nullptr) {
+    fSniffer->hexPacket.header.fromDevceValue.clear();
+    fSniffer->hexPacket.data.fromDevceValue.clear();
+    fSniffer->hexPacket.footer.fromDevceValue.clear();
+  }
+  fCalculated_BCC = 0;
+  storeCode(0);
+  fAnsiTextOutput.clear();
+}
+
+bool TFiscalDevice::readDeviceByte(std::uint8_t& b) {
+  fHardExitByTime = false;
+  TConnector* c = activeConnector();
+  if (c == nullptr) {
+    storeCode(kWrongCommunicationType);
+    return false;
+  }
+  const bool byTime = c->exitByTime();
+  const std::uint64_t limit = c->exitByTimeValue();
+  const std::uint64_t start = byTime ? platform::tickCount() : 0;
+  for (;;) {
+    // The connector waits in poll up to its own read time-out.
+    const std::uint64_t callStart = byTime ? platform::tickCount() : 0;
+    std::uint32_t count = 0;
+    bool got = false;
+    try {
+      got = c->readByte(b, count);
+    } catch (const std::exception&) {
+      got = false;  // a connector that raises on a read time-out: no byte
+    }
+    if (got && count > 0) {
+      if (fSniffer != nullptr &&
+          (fSniffer->byteCursor != TSnifferByteCursor::sbcHeader || (b != kSyn && b != kNak)))
+        fSniffer->addPacketByte(TDataDirection::fromDevice, b);
+      return true;
+    }
+    b = 0;
+    // Without exit-by-time each empty read counts as a time-out: the wait stays bounded.
+    if (!byTime) {
+      fHardExitByTime = true;
+      return false;
+    }
+    const std::uint64_t now = platform::tickCount();
+    if (now - start >= limit) {
+      fHardExitByTime = true;
+      return false;
+    }
+    bool open = false;
+    try {
+      open = c->Active();
+    } catch (const std::exception&) {
+    }
+    if (!open) return fail(kNotOpen);  // the peer went away: nothing more will come
+    // A connector that returned at once (one set up not to wait) is asked again only
+    // after a short sleep, never in a busy loop.
+    if (now - callStart < 2) platform::sleepFor(static_cast<std::uint32_t>(std::min<std::uint64_t>(limit - (now - start), 5)));
+  }
+}
+
+void TFiscalDevice::handleTimeOut() {
+  if (!fHardExitByTime) return;
+  if (TConnector* c = activeConnector()) {
+    try {
+      c->clearIOBuffers();
+    } catch (const std::exception&) {
+    }
+  }
+  storeCode(kTimeOut);
+}
+
+bool TFiscalDevice::readFrameByte(std::uint8_t& b, bool sum) {
+  if (!readDeviceByte(b)) {
+    handleTimeOut();
+    return false;
+  }
+  if (sum) fCalculated_BCC = static_cast<std::uint16_t>(fCalculated_BCC + b);
+  return true;
+}
+
+bool TFiscalDevice::readFrameWord(std::uint16_t& w, bool sum) {
+  // Each byte minus 0x30 is a nibble, most significant first, taken without a range check.
+  std::int32_t value = 0;
+  for (int i = 0; i < 4; ++i) {
+    std::uint8_t b = 0;
+    if (!readFrameByte(b, sum)) return false;
+    value = value * 16 + (std::int32_t(b) - 0x30);
+  }
+  w = static_cast<std::uint16_t>(value);
+  return true;
+}
+
+bool TFiscalDevice::waitForPreamble() {
+  fHardExitByTime = false;
+  std::uint16_t foreign = 0;
+  for (;;) {
+    std::uint8_t b = 0;
+    if (!readDeviceByte(b)) {
+      handleTimeOut();
+      return false;
+    }
+    if (b == kPreamble) return true;
+    if (b == kSyn) {
+      fireWait(b);  // the device asks for patience; not a foreign byte
+      continue;
+    }
+    if (b == kNak) {
+      fireWait(b);
+      return fail(kNotByProtocol);
+    }
+    if (++foreign >= kMaxForeignBytes) return fail(kMissingPreamble);
+  }
+}
+
+bool TFiscalDevice::readAnswer_Type1(std::uint8_t command) {
+  return readAnswerBody(TPacketFormat::protocol_Type1, command);
+}
+
+bool TFiscalDevice::readAnswer_Type2(std::uint16_t command) {
+  return readAnswerBody(TPacketFormat::protocol_Type2, command);
+}
+
+bool TFiscalDevice::readAnswerBody(TPacketFormat format, std::uint16_t command) {
+  const bool type1 = format == TPacketFormat::protocol_Type1;
+  clearAnswer();
+  try {
+    if (fSniffer != nullptr) fSniffer->byteCursor = TSnifferByteCursor::sbcHeader;
+    if (!waitForPreamble()) return false;
+
+    std::uint32_t length = 0;
+    if (type1) {
+      std::uint8_t len = 0;
+      if (!readFrameByte(len)) return false;
+      if (len < kAnswerLenBase1) return fail(kNotByProtocol);
+      fByte_LEN = static_cast<std::uint8_t>(len - kAnswerLenBase1);
+      length = fByte_LEN;
+    } else {
+      std::uint16_t len = 0;
+      if (!readFrameWord(len)) return false;
+      if (len < kAnswerLenBase2) return fail(kNotByProtocol);
+      fWord_LEN = static_cast<std::uint16_t>(len - kAnswerLenBase2);
+      length = fWord_LEN;
+    }
+
+    // The answer carries the SEQ of its own request.
+    const std::uint8_t expectedSeq = fMessage[type1 ? 2 : 5];
+    std::uint8_t seq = 0;
+    if (!readFrameByte(seq)) return false;
+    if (seq != expectedSeq) return fail(kBadSeq);
+
+    if (type1) {
+      std::uint8_t cmd = 0;
+      if (!readFrameByte(cmd)) return false;
+      if (cmd != static_cast<std::uint8_t>(command)) return fail(kNotByProtocol);
+    } else {
+      std::uint16_t cmd = 0;
+      if (!readFrameWord(cmd)) return false;
+      if (cmd != command) return fail(kNotByProtocol);
+    }
+
+    if (fSniffer != nullptr) fSniffer->byteCursor = TSnifferByteCursor::sbcData;
+    for (std::uint32_t i = 0; i < length; ++i) {
+      std::uint8_t b = 0;
+      if (!readFrameByte(b)) return false;
+      fAnswer[fAnswer_Position++] = b;
+    }
+
+    if (fSniffer != nullptr) fSniffer->byteCursor = TSnifferByteCursor::sbcFooter;
+    std::uint8_t b = 0;
+    if (!readFrameByte(b)) return false;
+    if (b != kSeparator) return fail(kBadSeparator);
+    const std::size_t statusCount = type1 ? 6 : 8;
+    for (std::size_t i = 0; i < statusCount; ++i) {
+      if (!readFrameByte(b)) return false;
+      fStatusBytes[i] = b;
+    }
+    if (!readFrameByte(b)) return false;
+    if (b != kPostamble) return fail(kBadPostamble);
+    std::uint16_t bcc = 0;
+    if (!readFrameWord(bcc, false)) return false;
+    if (bcc != fCalculated_BCC) return fail(kBadChecksum);
+    if (!readFrameByte(b, false)) return false;
+    if (b != kTerminator) return fail(kBadTerminator);
+
+    if (length != 0) fAnsiTextOutput.assign(reinterpret_cast<const char*>(fAnswer.data()), fAnswer_Position);
+    return true;
+  } catch (const std::exception& e) {
+    fLastErrorMessage += u"\r\n";
+    fLastErrorMessage += platform::fromUtf8(e.what());
+    return fail(kNotCompleted);
+  }
+}
+
+bool TFiscalDevice::readAnswer_Raw() {
+  clearAnswer();
+  try {
+    if (fSniffer != nullptr) fSniffer->byteCursor = TSnifferByteCursor::sbcData;
+    fHardExitByTime = false;
+    std::uint32_t payload = 0;  // bytes 2 and 3, big-endian
+    bool complete = false;
+    for (;;) {
+      if (fAnswer_Position >= kBufferSize) break;  // bounded by the buffer
+      std::uint8_t b = 0;
+      if (!readDeviceByte(b)) {
+        handleTimeOut();
+        break;
+      }
+      const std::uint32_t index = fAnswer_Position;
+      fAnswer[fAnswer_Position++] = b;
+      if (fAnswer_Position == 4) {
+        payload = std::uint32_t(fAnswer[2]) * 256 + fAnswer[3];
+        if (payload == 0) {
+          complete = true;
+          break;
+        }
+      } else if (index >= 4 && b == 0 && index >= payload + 4) {
+        complete = true;  // the first 0x00 after the payload ends the answer
+        break;
+      }
+    }
+    // An answer without a closing 0x00 ends with the silence after it.
+    if (fAnswer_Position >= 4 && fAnswer_Position >= payload + 4) complete = true;
+
+    if (fAnswer_Position >= 3) {
+      fAnsiTextOutput.clear();
+      for (int i = 0; i < 4; ++i) {
+        fAnsiTextOutput.push_back(lowerHexDigit(fAnswer[std::size_t(i)] >> 4));
+        fAnsiTextOutput.push_back(lowerHexDigit(fAnswer[std::size_t(i)] & 0x0F));
+      }
+      if (fAnswer_Position > 4)
+        fAnsiTextOutput.append(reinterpret_cast<const char*>(fAnswer.data()) + 4, fAnswer_Position - 4);
+    }
+    if (complete) return true;
+    // Nothing, or less than the header announced, came before the silence; or more than
+    // the buffer holds.
+    if (fAnswer_Position >= kBufferSize) return fail(kNotByProtocol);
+    if (lastCode() == 0) storeCode(kTimeOut);
+    return false;
+  } catch (const std::exception& e) {
+    fLastErrorMessage += u"\r\n";
+    fLastErrorMessage += platform::fromUtf8(e.what());
+    return fail(kNotCompleted);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Sniffer and events
+
+std::u16string TFiscalDevice::timeText() const { return platform::dateTimeToStr(platform::localNow()); }
+
+void TFiscalDevice::markOutcome(bool success) {
+  if (fSniffer == nullptr) return;
+  if (success) fSniffer->setColorsFromMyColors();
+  else fSniffer->markError();
+}
+
+void TFiscalDevice::logDirection(TSniffer& s, TDataDirection d) {
+  s.calculate_Headers(d);
+  if (!s.calc_FullRows()) return;
+  s.calculate_FullRows(d);
+  if (!s.saveToFile_isOn()) return;
+  ExchangeTimeFormat format;
+  const bool toDevice = d == TDataDirection::toDevice;
+  s.logThis(toDevice ? s.full.text_ToDeviceRow : s.full.text_FromDeviceRow, true);
+  s.logThis(toDevice ? s.full.hex_ToDeviceRow : s.full.hex_FromDeviceRow, true);
+}
+
+void TFiscalDevice::fireCommunication(const TCommunicationEvent& event, bool success, TDataDirection d,
+                                      bool freshTime) {
+  if (!event || fSniffer == nullptr) return;
+  TSniffer& s = *fSniffer;
+  const TSnifferValues& v = s.values;
+  std::u16string time;
+  if (freshTime) {
+    ExchangeTimeFormat format;
+    time = timeText();
+  } else {
+    time = v.cDateTime.value(d);
+  }
+  event(this, success, s.snifferUIDRec.Value, v.cRepeatIndex.value(d), s.hexPacket.header.value(d),
+        s.hexPacket.data.value(d), s.hexPacket.footer.value(d), v.cText.value(d), time, v.cCommand.value(d));
+}
+
+}  // namespace varnik::device
