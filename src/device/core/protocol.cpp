@@ -124,6 +124,7 @@ bool TFiscalDevice::exchangeFramed(TPacketFormat format, std::uint16_t command, 
                            : buildRequest_Type2(command, data, n);
   bool success = false;
   for (std::int32_t attempt = 1; built && !success && attempt <= fRepeatCount; ++attempt) {
+    fLastErrorMessage.clear();  // the text that goes with the attempt's code
     if (!ensureConnection()) continue;
     clearStatusBits();
     if (fSniffer != nullptr) fSniffer->setColorsFromMyColors();
