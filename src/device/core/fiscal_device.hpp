@@ -213,7 +213,9 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner {
   void beginAnswer(std::int32_t attempt, std::uint16_t command);
   void endAnswer(bool accepted);
   void clearStatusBits();
-  void closeAfterCommand();
+  // Clears the connector's buffers (unless told not to) and, with ocoecModeOn, closes it;
+  // the exchange's error code survives.
+  void closeAfterCommand(bool clearBuffers = true);
 
   // Reading.
   void clearAnswer();

@@ -184,7 +184,9 @@ bool TFiscalDevice::exchangeRaw(const std::uint8_t* bytes, std::size_t count, bo
       fireCommunication(OnReceiveAnswer, received, TDataDirection::fromDevice, true);
     }
   }
-  closeAfterCommand();
+  // After a send without an answer the bytes may still be on their way to the device: a
+  // purge now would discard them (the output queue of a serial line or pseudo-terminal).
+  closeAfterCommand(readAnswer);
   return finishExchange(success);
 }
 
@@ -345,13 +347,13 @@ void TFiscalDevice::endAnswer(bool accepted) {
   logDirection(*fSniffer, TDataDirection::fromDevice);
 }
 
-void TFiscalDevice::closeAfterCommand() {
+void TFiscalDevice::closeAfterCommand(bool clearBuffers) {
   const std::int32_t noted = lastCode();
   TConnector* c = activeConnector();
   try {
     bool completed = false;
     if (c != nullptr && c->Active()) {
-      if (c->clearIOBuffers() == 0) {
+      if (!clearBuffers || c->clearIOBuffers() == 0) {
         if (fOCOEC_Mode) storeCode(c->closeConnection());
         completed = true;
       }

@@ -1,0 +1,178 @@
+// What one exchange feeds into the active connector's traffic sniffer: the packet parts,
+// the hex and text rows of each direction, the log file and the communication events.
+// The local time is fixed so that the rows can be compared exactly.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "device_rig.hpp"
+#include "platform/clock.hpp"
+#include "platform/text.hpp"
+
+namespace varnik::device::testing {
+namespace {
+
+// Real monotonic time and sleeps, a fixed local date and time.
+class FixedLocalTime : public platform::ClockSource {
+ public:
+  std::uint64_t nowMs() override {
+    return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count());
+  }
+  platform::LocalDateTime localNow() override {
+    platform::LocalDateTime t;
+    t.year = 2026, t.month = 3, t.day = 14, t.hour = 9, t.minute = 26, t.second = 53, t.millisecond = 589;
+    return t;
+  }
+  void sleepMs(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+
+struct Communication {
+  bool success;
+  std::int64_t id;
+  std::u16string repeatIndex, header, data, footer, text, time, command;
+};
+
+class SnifferFeed : public ::testing::TestWithParam<Transport> {
+ protected:
+  SnifferFeed() : rig(GetParam(), TPacketFormat::protocol_Type1) {}
+
+  void SetUp() override {
+    previousClock = platform::setClock(&clock);
+    char tmpl[] = "/tmp/varnik-sniffer-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    folder = tmpl;
+    TSniffer& s = rig.sniffer();
+    s.initSniffer();
+    s.set_logFolder(platform::fromUtf8(folder.string()));
+    s.set_logFileName(u"trace");
+    s.set_saveToFile_isOn(true);  // also builds the headers and the full rows
+    ASSERT_TRUE(s.saveToFile_isOn());
+    s.set_Active(true);
+    auto record = [](std::vector<Communication>& into) {
+      return [&into](TFiscalDevice*, bool success, std::int64_t id, const std::u16string& repeatIndex,
+                     const std::u16string& header, const std::u16string& data, const std::u16string& footer,
+                     const std::u16string& text, const std::u16string& time, const std::u16string& command) {
+        into.push_back({success, id, repeatIndex, header, data, footer, text, time, command});
+      };
+    };
+    rig.dev().OnSendCommand = record(sent);
+    rig.dev().OnReceiveAnswer = record(received);
+    rig.sim().set_handler([](std::uint16_t, const std::string&) -> sim::Reply { return "OK"; });
+    ASSERT_EQ(rig.open(), 0);
+  }
+
+  void TearDown() override {
+    platform::setClock(previousClock);
+    std::filesystem::remove_all(folder);
+  }
+
+  std::string logFile() const {
+    std::ifstream in(folder / "trace.txt", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+  static std::u16string row(const char16_t* repeat, const char16_t* type, const char16_t* kind,
+                            const std::u16string& tail) {
+    return std::u16string(u"[0][Repeat count = ") + repeat + u"][Command = 48][Date time = " + kTime +
+           u"][Type = " + type + u"][" + kind + u"]" + tail;
+  }
+
+  static constexpr const char16_t* kTime = u"14.03.2026 09:26:53:589";
+  static constexpr const char16_t* kRequestHex = u"01 26 20 30 41 42 05 30 30 3F 3E 03 ";
+  static constexpr const char16_t* kAnswerHex =
+      u"01 2D 20 30 4F 4B 04 80 80 80 80 80 80 05 30 34 32 30 03 ";
+
+  FixedLocalTime clock;
+  platform::ClockSource* previousClock = nullptr;
+  std::filesystem::path folder;
+  DeviceRig rig;
+  std::vector<Communication> sent, received;
+};
+
+TEST_P(SnifferFeed, RowsLogAndEventsOfOneExchange) {
+  ASSERT_TRUE(rig.run(0x30, "AB"));
+  const TSniffer& s = rig.sniffer();
+
+  EXPECT_EQ(s.hexPacket.header.toDeviceValue, u"01 26 20 30 ");
+  EXPECT_EQ(s.hexPacket.data.toDeviceValue, u"41 42 ");
+  EXPECT_EQ(s.hexPacket.footer.toDeviceValue, u"05 30 30 3F 3E 03 ");
+  EXPECT_EQ(s.hexPacket.header.fromDevceValue, u"01 2D 20 30 ");
+  EXPECT_EQ(s.hexPacket.data.fromDevceValue, u"4F 4B ");
+  EXPECT_EQ(s.hexPacket.footer.fromDevceValue, u"04 80 80 80 80 80 80 05 30 34 32 30 03 ");
+
+  const std::u16string requestHex = row(u"1", u"Request", u"hex ", kRequestHex);
+  const std::u16string requestText = row(u"1", u"Request", u"text", u"AB");
+  const std::u16string answerHex = row(u"1", u"Answer ", u"hex ", kAnswerHex);
+  const std::u16string answerText = row(u"1", u"Answer ", u"text", u"OK");
+  EXPECT_EQ(s.full.hex_ToDeviceRow, requestHex);
+  EXPECT_EQ(s.full.text_ToDeviceRow, requestText);
+  EXPECT_EQ(s.full.hex_FromDeviceRow, answerHex);
+  EXPECT_EQ(s.full.text_FromDeviceRow, answerText);
+
+  const std::string t = platform::toUtf8(kTime);
+  EXPECT_EQ(logFile(), t + ":" + platform::toUtf8(requestText) + "\r\n" + t + ":" + platform::toUtf8(requestHex) +
+                           "\r\n" + t + ":" + platform::toUtf8(answerText) + "\r\n" + t + ":" +
+                           platform::toUtf8(answerHex) + "\r\n");
+
+  ASSERT_EQ(sent.size(), 1u);
+  const Communication& out = sent[0];
+  EXPECT_TRUE(out.success);
+  EXPECT_EQ(out.id, 0);
+  EXPECT_EQ(out.repeatIndex, u"1");
+  EXPECT_EQ(out.header + out.data + out.footer, kRequestHex);
+  EXPECT_EQ(out.text, u"AB");
+  EXPECT_EQ(out.time, kTime);
+  EXPECT_EQ(out.command, u"48");
+  ASSERT_EQ(received.size(), 1u);
+  const Communication& in = received[0];
+  EXPECT_TRUE(in.success);
+  EXPECT_EQ(in.header + in.data + in.footer, kAnswerHex);
+  EXPECT_EQ(in.text, u"OK");
+  EXPECT_EQ(in.time, kTime);
+  EXPECT_EQ(in.command, u"48");
+}
+
+// A refused first attempt: its answer row shows the refusal byte, and the second attempt's
+// request row holds that attempt's frame only.
+TEST_P(SnifferFeed, EachAttemptHasItsOwnRows) {
+  rig.sim().push_fault(sim::Fault::nak());
+  ASSERT_TRUE(rig.run(0x30, "AB"));
+  const std::string t = platform::toUtf8(kTime) + ":";
+  auto line = [&](const std::u16string& r) { return t + platform::toUtf8(r) + "\r\n"; };
+  EXPECT_EQ(logFile(), line(row(u"1", u"Request", u"text", u"AB")) + line(row(u"1", u"Request", u"hex ", kRequestHex)) +
+                           line(row(u"1", u"Answer ", u"text", u"")) + line(row(u"1", u"Answer ", u"hex ", u"15 ")) +
+                           line(row(u"2", u"Request", u"text", u"AB")) + line(row(u"2", u"Request", u"hex ", kRequestHex)) +
+                           line(row(u"2", u"Answer ", u"text", u"OK")) + line(row(u"2", u"Answer ", u"hex ", kAnswerHex)));
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_FALSE(received[0].success);
+  EXPECT_EQ(received[0].header, u"");  // the refusal byte is not part of a frame
+  EXPECT_TRUE(received[1].success);
+  EXPECT_EQ(received[1].repeatIndex, u"2");
+  EXPECT_EQ(rig.sniffer().values.cHEX.cColor, rig.sniffer().myColors.values_cHEXColor);
+}
+
+// An inactive sniffer gets nothing and no event fires.
+TEST_P(SnifferFeed, InactiveSnifferIsNotFed) {
+  rig.sniffer().set_Active(false);
+  ASSERT_TRUE(rig.run(0x30, "AB"));
+  EXPECT_TRUE(rig.sniffer().hexPacket.data.toDeviceValue.empty());
+  EXPECT_TRUE(rig.sniffer().full.hex_ToDeviceRow.empty());
+  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(received.empty());
+  EXPECT_EQ(logFile(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, SnifferFeed, ::testing::Values(Transport::Tcp, Transport::Pty),
+                         [](const auto& info) { return std::string(transportName(info.param)); });
+
+}  // namespace
+}  // namespace varnik::device::testing
