@@ -55,14 +55,22 @@ class TConnector {
   // Not open: sets 0 and returns -1.
   virtual std::int32_t closeConnection() = 0;
   virtual std::int32_t clearIOBuffers() = 0;
-  // One byte; 0 when none came.
-  virtual std::uint8_t readByte() = 0;
-  // One byte: bytesCount becomes 0 or 1; true only when a byte came.
-  virtual bool readByte(std::uint8_t& b, std::uint32_t& bytesCount) = 0;
-  // Returns the number of bytes read or written.
+  // Return the number of bytes read or written.
   virtual std::uint32_t readBuffer(void* buffer, std::uint32_t buffLength) = 0;
-  virtual bool writeByte(std::uint8_t byteValue) = 0;
   virtual std::uint32_t writeBuffer(const void* buffer, std::uint32_t buffLength) = 0;
+  // One byte; 0 when none came.
+  std::uint8_t readByte() {
+    std::uint8_t b = 0;
+    std::uint32_t count = 0;
+    return readByte(b, count) ? b : 0;
+  }
+  // One byte: bytesCount becomes 0 or 1; true only when a byte came.
+  bool readByte(std::uint8_t& b, std::uint32_t& bytesCount) {
+    bytesCount = 0;
+    bytesCount = readBuffer(&b, 1);
+    return bytesCount == 1;
+  }
+  bool writeByte(std::uint8_t byteValue) { return writeBuffer(&byteValue, 1) == 1; }
 
  protected:
   // 0 when the owner has an error container and a utility component, else the guard's

@@ -182,18 +182,6 @@ std::int32_t TRS232Connector::set_TimeoutValues(std::uint32_t readInterval, std:
   });
 }
 
-std::uint8_t TRS232Connector::readByte() {
-  std::uint8_t b = 0;
-  std::uint32_t count = 0;
-  readByte(b, count);
-  return count == 1 ? b : 0;
-}
-
-bool TRS232Connector::readByte(std::uint8_t& b, std::uint32_t& bytesCount) {
-  bytesCount = readBuffer(&b, 1);
-  return bytesCount == 1;
-}
-
 std::uint32_t TRS232Connector::readBuffer(void* buffer, std::uint32_t buffLength) {
   if (guard() != 0) return 0;
   std::uint32_t got = 0;
@@ -207,8 +195,6 @@ std::uint32_t TRS232Connector::readBuffer(void* buffer, std::uint32_t buffLength
   });
   return got;
 }
-
-bool TRS232Connector::writeByte(std::uint8_t byteValue) { return writeBuffer(&byteValue, 1) == 1; }
 
 std::uint32_t TRS232Connector::writeBuffer(const void* buffer, std::uint32_t buffLength) {
   if (guard() != 0) return 0;

@@ -85,12 +85,10 @@ class TRS232Connector : public TConnector {
                                  std::uint32_t new_WriteTotalTimeoutMultiplier,
                                  std::uint32_t new_WriteTotalTimeoutConstant);
 
-  std::uint8_t readByte() override;
-  // A read that brings no byte within the time-outs is no error of its own (result 0,
-  // bytesCount 0, false).
-  bool readByte(std::uint8_t& b, std::uint32_t& bytesCount) override;
+  // Reads what comes within the time-outs; no byte within them is no error of its own
+  // (result 0, nothing read).
   std::uint32_t readBuffer(void* buffer, std::uint32_t buffLength) override;
-  bool writeByte(std::uint8_t byteValue) override;
+  // A write cut short by its time-out fails with -10.
   std::uint32_t writeBuffer(const void* buffer, std::uint32_t buffLength) override;
 
   platform::SerialPort& serialPort() { return port_io_; }

@@ -99,18 +99,6 @@ bool TTCPIPConnector::check_Readable() {
   return readable;
 }
 
-std::uint8_t TTCPIPConnector::readByte() {
-  std::uint8_t b = 0;
-  std::uint32_t count = 0;
-  readByte(b, count);
-  return count == 1 ? b : 0;
-}
-
-bool TTCPIPConnector::readByte(std::uint8_t& b, std::uint32_t& bytesCount) {
-  bytesCount = readBuffer(&b, 1);
-  return bytesCount == 1;
-}
-
 std::uint32_t TTCPIPConnector::readBuffer(void* buffer, std::uint32_t buffLength) {
   if (guard() != 0) return 0;
   std::uint32_t got = 0;
@@ -126,8 +114,6 @@ std::uint32_t TTCPIPConnector::readBuffer(void* buffer, std::uint32_t buffLength
   });
   return got;
 }
-
-bool TTCPIPConnector::writeByte(std::uint8_t byteValue) { return writeBuffer(&byteValue, 1) == 1; }
 
 std::uint32_t TTCPIPConnector::writeBuffer(const void* buffer, std::uint32_t buffLength) {
   if (guard() != 0) return 0;

@@ -38,12 +38,10 @@ class TTCPIPConnector : public TConnector {
   // Whether data arrive within 1000 ms.
   bool check_Readable();
 
-  std::uint8_t readByte() override;
-  // Bounded by the read time-out; a time-out or a closed peer fails with -10.
-  bool readByte(std::uint8_t& b, std::uint32_t& bytesCount) override;
-  // Reads exactly buffLength bytes (bytes that have already arrived count); fewer: -10.
+  // Reads exactly buffLength bytes, each wait bounded by the read time-out (bytes that
+  // have already arrived count): fewer fail with -10; not connected fails with -1.
   std::uint32_t readBuffer(void* buffer, std::uint32_t buffLength) override;
-  bool writeByte(std::uint8_t byteValue) override;
+  // Not connected: logged, -1, nothing written.
   std::uint32_t writeBuffer(const void* buffer, std::uint32_t buffLength) override;
 
   platform::TcpClient& client() { return client_; }

@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "device/connectors/connector_test_support.hpp"
+#include "device/description/temp_folder.hpp"
 #include "platform/pty_pair.hpp"
 #include "platform/text.hpp"
 #include "simulator/simulator.hpp"
@@ -15,7 +13,6 @@
 namespace varnik::device {
 namespace {
 
-namespace fs = std::filesystem;
 using connector_testing::AlertCapture;
 using connector_testing::TestOwner;
 using varnik::testing::ScopedEnv;
@@ -165,16 +162,7 @@ TEST_F(Rs232Test, WithoutSettingTheLineThePortKeepsWhatTheDriverReports) {
 }
 
 TEST_F(Rs232Test, ALineThatCannotBeSetFailsTheOpenAndIsLogged) {
-  struct Folder {
-    Folder() : path(fs::temp_directory_path() / ("varnik-rs232-" + std::to_string(::getpid()))) {
-      fs::create_directories(path);
-    }
-    ~Folder() {
-      std::error_code ec;
-      fs::remove_all(path, ec);
-    }
-    fs::path path;
-  } log;
+  test_files::TempFolder log;
   rs.Sniffer().set_logFolder(platform::fromUtf8(log.path.string()));
   rs.Sniffer().set_logFileName(u"rs232");
   rs.Sniffer().set_saveToFile_isOn(true);
@@ -182,10 +170,7 @@ TEST_F(Rs232Test, ALineThatCannotBeSetFailsTheOpenAndIsLogged) {
   EXPECT_EQ(rs.openConnection(), -3);
   EXPECT_FALSE(rs.Active());  // not left open behind the failure
 
-  std::ifstream in(log.path / "rs232.txt");
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string lines = text.str();
+  const std::string lines = test_files::readFile(log.path / "rs232.txt");
   EXPECT_NE(lines.find("SetCommState[GetLastError] = 22\r\n"), std::string::npos) << lines;
   EXPECT_NE(lines.find("TBaseCommPort.Open : error setting DCB.\r\n"), std::string::npos);
   EXPECT_NE(lines.find(":DCB.BaudRate = 12345\r\n"), std::string::npos);

@@ -8,13 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <thread>
 
 #include "device/connectors/connector_test_support.hpp"
+#include "device/description/temp_folder.hpp"
 #include "platform/clock.hpp"
 #include "platform/text.hpp"
 #include "simulator/simulator.hpp"
@@ -22,7 +20,6 @@
 namespace varnik::device {
 namespace {
 
-namespace fs = std::filesystem;
 using connector_testing::AlertCapture;
 using connector_testing::TestOwner;
 namespace codec = sim::codec;
@@ -177,19 +174,14 @@ TEST_F(TcpIpTest, PeerCloseIsAFailedReadAndTheConnectionEnds) {
 }
 
 TEST_F(TcpIpTest, WritingWhileNotConnectedIsLogged) {
-  const fs::path folder = fs::temp_directory_path() / ("varnik-tcpip-" + std::to_string(::getpid()));
-  fs::create_directories(folder);
-  tcp.Sniffer().set_logFolder(platform::fromUtf8(folder.string()));
+  test_files::TempFolder folder;
+  tcp.Sniffer().set_logFolder(folder.folder());
   tcp.Sniffer().set_logFileName(u"tcp");
   tcp.Sniffer().set_saveToFile_isOn(true);
   EXPECT_EQ(tcp.writeBuffer("abc", 3), 0u);
   EXPECT_EQ(owner.code(), -1);
-  std::ifstream in(folder / "tcp.txt");
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_NE(text.str().find(":TTCPIPConnector.writeBuffer: not connected\r\n"), std::string::npos) << text.str();
-  std::error_code ec;
-  fs::remove_all(folder, ec);
+  const std::string text = test_files::readFile(folder.path / "tcp.txt");
+  EXPECT_NE(text.find(":TTCPIPConnector.writeBuffer: not connected\r\n"), std::string::npos) << text;
 }
 
 TEST_F(TcpIpTest, DeviceInformationIsReadAfterTheDeviceHadTimeToStart) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "device/description/temp_folder.hpp"
 #include "platform/ini_file.hpp"
 #include "platform/text.hpp"
 
@@ -15,22 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 using platform::fromUtf8;
 using platform::intToStr;
+using test_files::TempFolder;
 
 std::u16string place(int b, int i) { return u"[" + intToStr(b) + u"," + intToStr(i) + u"]"; }
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string tmpl = (fs::temp_directory_path() / "varnik-lowlevel-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::u16string folder() const { return fromUtf8(path_.string()); }
-  fs::path path_;
-};
 
 TEST(LowLevel, FreshDescription) {
   TLowLevel ll;
@@ -207,11 +195,11 @@ TEST_F(StatusFile, OtherFormatsTouchNoFile) {
   ll.set_fileFormat(TStatusFileFormats::sft_XML);
   EXPECT_FALSE(ll.saveToFile(u"x"));
   EXPECT_FALSE(ll.loadFromFile(u"x"));
-  EXPECT_TRUE(fs::is_empty(tmp.path_));
+  EXPECT_TRUE(fs::is_empty(tmp.path));
 }
 
 TEST_F(StatusFile, UnwritableFileSetsTheFileError) {
-  fs::create_directory(tmp.path_ / "taken.ini");  // a folder where the file should go
+  fs::create_directory(tmp.path / "taken.ini");  // a folder where the file should go
   EXPECT_FALSE(ll.saveToFile(u"taken"));
   EXPECT_EQ(ll.table().lastError(), -33000);
 }
@@ -223,7 +211,7 @@ TEST(DescriptionsFolder, BlankChangesNothingAndAFolderGetsItsDelimiter) {
   EXPECT_EQ(ll.descriptionsFolder(), u"");
   ll.set_descriptionsFolder(tmp.folder() + u"/new/deeper");
   EXPECT_EQ(ll.descriptionsFolder(), tmp.folder() + u"/new/deeper/");
-  EXPECT_TRUE(fs::is_directory(tmp.path_ / "new" / "deeper"));
+  EXPECT_TRUE(fs::is_directory(tmp.path / "new" / "deeper"));
   ll.set_descriptionsFolder(u"   ");
   EXPECT_EQ(ll.descriptionsFolder(), tmp.folder() + u"/new/deeper/");
 }

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "device/description/temp_folder.hpp"
 #include "platform/clock.hpp"
 #include "platform/format_settings.hpp"
 #include "platform/ini_file.hpp"
@@ -18,6 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::fromUtf8;
+using test_files::readFile;
+using test_files::TempFolder;
 
 class FixedClock : public platform::ClockSource {
  public:
@@ -25,27 +27,6 @@ class FixedClock : public platform::ClockSource {
   platform::LocalDateTime localNow() override { return {2026, 3, 5, 14, 7, 9, 123, 4, false}; }
   void sleepMs(std::uint32_t) override {}
 };
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string tmpl = (fs::temp_directory_path() / "varnik-sniffer-XXXXXX").string();
-    path = ::mkdtemp(tmpl.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::u16string folder() const { return fromUtf8(path.string()); }
-  fs::path path;
-};
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Feeds one frame as the device component and the connector do: the byte cursor splits
 // the frame into header, data and footer; the connector traces every byte.
