@@ -33,6 +33,9 @@ void TConnector::storeCode(std::int32_t code) const { errors().store_LastErrorCo
 
 std::int32_t TConnector::finish(std::int32_t code) const {
   common::TErrContainer& ec = errors();
+  // Success after success changes nothing (the message of 0 in the container's language
+  // is already there), so the byte-by-byte reader costs no catalogue look-up per byte.
+  if (code == 0 && ec.LastErrorCode() == 0) return 0;
   ec.set_LastErrorCode(code);
   if (code != 0 && ec.RaiseMode()) throw EConnectorError(code, ec.LastErrorMessage());
   return code;
