@@ -18,8 +18,8 @@ using testing::TestHost;
 using Opt = TCheckParamOption;
 using Type = TParameterType;
 
-struct ParamSpec {
-  ParamSpec(Type type = Type::ptString, TCheckOptions options = {}, std::u16string value = u"",
+struct ParamDef {
+  ParamDef(Type type = Type::ptString, TCheckOptions options = {}, std::u16string value = u"",
             std::u16string low = u"", std::u16string up = u"", std::uint16_t minLength = 1,
             std::uint16_t maxLength = 255, std::vector<std::u16string> allowed = {})
       : type(type),
@@ -40,18 +40,18 @@ struct ParamSpec {
   std::vector<std::u16string> allowed;
 };
 
-TIOItem& addParam(TIOParameters& list, const ParamSpec& spec) {
+TIOItem& addParam(TIOParameters& list, const ParamDef& def) {
   TIOItem& item = list.Add();
-  item.set_Value(spec.value);
+  item.set_Value(def.value);
   item.Delimiter().set_Value(u",");
   TParamAttribute& p = item.Properties();
-  p.set_ValueType(spec.type);
-  p.set_CheckOptions(spec.options);
-  p.set_LowLimitValue(spec.low);
-  p.set_UpperLimitValue(spec.up);
-  p.set_MinLengthValue(spec.minLength);
-  p.set_MaxLengthValue(spec.maxLength);
-  for (const auto& v : spec.allowed) p.EnumeratedValues().Add().set_Value(v);
+  p.set_ValueType(def.type);
+  p.set_CheckOptions(def.options);
+  p.set_LowLimitValue(def.low);
+  p.set_UpperLimitValue(def.up);
+  p.set_MinLengthValue(def.minLength);
+  p.set_MaxLengthValue(def.maxLength);
+  for (const auto& v : def.allowed) p.EnumeratedValues().Add().set_Value(v);
   return item;
 }
 
@@ -68,14 +68,14 @@ class CommandsTest : public ::testing::Test {
 
 struct InputCase {
   const char* name;
-  ParamSpec spec;
+  ParamDef def;
   std::int32_t code;
 };
 
 class InputCheckTest : public CommandsTest, public ::testing::WithParamInterface<InputCase> {};
 
 TEST_P(InputCheckTest, GivesTheCodeOfTheFirstFailingCheck) {
-  addParam(command().iParams(), GetParam().spec);
+  addParam(command().iParams(), GetParam().def);
   EXPECT_EQ(command().Prepare(), GetParam().code == 0);
   EXPECT_EQ(host.code(), GetParam().code);
   EXPECT_EQ(command().Prepared(), GetParam().code == 0);
@@ -248,8 +248,8 @@ TEST_F(CommandsTest, AnInputCheckFailureSendsNothing) {
 
 // ---- splitting ----
 
-struct OutSpec {
-  OutSpec(TDelimiterType type = TDelimiterType::Character,
+struct OutDef {
+  OutDef(TDelimiterType type = TDelimiterType::Character,
           TDelimiterPositionStyle where = TDelimiterPositionStyle::AfterParameter, std::u16string delimiter = u",",
           int position = -1, int length = 1, TPedalOutputCase packed = TPedalOutputCase::noIndirectPedalData)
       : type(type), where(where), delimiter(std::move(delimiter)), position(position), length(length), packed(packed) {}
@@ -262,7 +262,7 @@ struct OutSpec {
 };
 
 struct SplitCase {
-  SplitCase(const char* name, TParsingCaseType parsing, std::vector<OutSpec> outputs, std::u16string answer,
+  SplitCase(const char* name, TParsingCaseType parsing, std::vector<OutDef> outputs, std::u16string answer,
             std::vector<std::u16string> values, std::int32_t code = 0)
       : name(name),
         parsing(parsing),
@@ -272,7 +272,7 @@ struct SplitCase {
         code(code) {}
   const char* name;
   TParsingCaseType parsing;
-  std::vector<OutSpec> outputs;
+  std::vector<OutDef> outputs;
   std::u16string answer;
   std::vector<std::u16string> values;
   std::int32_t code;
@@ -283,7 +283,7 @@ class SplitTest : public CommandsTest, public ::testing::WithParamInterface<Spli
 TEST_P(SplitTest, FillsTheOutputValues) {
   const SplitCase& c = GetParam();
   command().set_ParsingCase(c.parsing);
-  for (const OutSpec& o : c.outputs) {
+  for (const OutDef& o : c.outputs) {
     TIOItem& item = command().oParams().Add();
     item.set_Value(u"stale");
     item.Delimiter().set_DelimiterType(o.type);
@@ -304,12 +304,12 @@ TEST_P(SplitTest, FillsTheOutputValues) {
 using P = TDelimiterPositionStyle;
 using D = TDelimiterType;
 constexpr auto kStd = TParsingCaseType::pct_StandartDelimiters;
-const OutSpec kField{};
-const OutSpec kFirstSymbol{D::Character, P::AfterParameter, u",", -1, 1, TPedalOutputCase::pedalDataAsFirstSymbol};
-const OutSpec kRest{D::Character, P::AfterParameter, u",", -1, 1, TPedalOutputCase::pedalDataAsRestData};
-OutSpec at(P where, int position, int length = 1) { return {D::Position, where, u"", position, length}; }
-OutSpec text(P where, std::u16string delimiter, int length) { return {D::SomeText, where, delimiter, -1, length}; }
-OutSpec character(P where, std::u16string delimiter) { return {D::Character, where, delimiter}; }
+const OutDef kField{};
+const OutDef kFirstSymbol{D::Character, P::AfterParameter, u",", -1, 1, TPedalOutputCase::pedalDataAsFirstSymbol};
+const OutDef kRest{D::Character, P::AfterParameter, u",", -1, 1, TPedalOutputCase::pedalDataAsRestData};
+OutDef at(P where, int position, int length = 1) { return {D::Position, where, u"", position, length}; }
+OutDef text(P where, std::u16string delimiter, int length) { return {D::SomeText, where, delimiter, -1, length}; }
+OutDef character(P where, std::u16string delimiter) { return {D::Character, where, delimiter}; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitTest,
@@ -403,7 +403,7 @@ TEST_F(CommandsTest, WithoutUtilityComponentThePositionSplitKeepsTheWholeAnswer)
 
 struct OutputCase {
   const char* name;
-  std::vector<ParamSpec> outputs;  // values here are the answer's fields
+  std::vector<ParamDef> outputs;  // values here are the answer's fields
   std::int32_t code;
 };
 
@@ -412,9 +412,9 @@ class OutputCheckTest : public CommandsTest, public ::testing::WithParamInterfac
 TEST_P(OutputCheckTest, DecidesTheResultOfExecute) {
   command().set_CheckOutput(true);
   std::u16string answer;
-  for (const ParamSpec& spec : GetParam().outputs) {
-    addParam(command().oParams(), spec);
-    answer += spec.value + u",";
+  for (const ParamDef& def : GetParam().outputs) {
+    addParam(command().oParams(), def);
+    answer += def.value + u",";
   }
   host.replies = {Reply{answer}};
   EXPECT_EQ(command().Execute(), GetParam().code == 0);
