@@ -85,7 +85,8 @@ void TFiscalDevice::clearStatusBits() {
   TLowLevel& ll = *fLowLevel;
   const int n = ll.statusBytesCount();
   for (int i = 0; i < n; ++i)
-    for (int bit = 0; bit < kStatusBits; ++bit) ll.set_sBytesState(i, bit, false);
+    for (int bit = 0; bit < kStatusBits; ++bit)
+      if (ll.get_sBytesState(i, bit)) ll.set_sBytesState(i, bit, false);
 }
 
 void TFiscalDevice::calculate_StatusBits() {

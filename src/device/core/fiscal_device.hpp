@@ -219,7 +219,11 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner {
 
   // Reading.
   void clearAnswer();
-  bool readDeviceByte(std::uint8_t& b);
+  // One byte from the active connector, the silence before it bounded by exit-by-time.
+  // `mayBeWaiting` false: no byte can have arrived yet, so none is looked for first.
+  bool readDeviceByte(std::uint8_t& b, bool mayBeWaiting = true);
+  // Whether the active connector holds a received byte that a read returns at once.
+  bool byteWaiting();
   void handleTimeOut();
   // A byte of a framed answer, added to the running checksum when `sum` is set.
   bool readFrameByte(std::uint8_t& b, bool sum = true);

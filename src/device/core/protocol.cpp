@@ -348,18 +348,19 @@ void TFiscalDevice::endAnswer(bool accepted) {
 }
 
 void TFiscalDevice::closeAfterCommand(bool clearBuffers) {
+  // A connection that stays open is left as it is: the next exchange clears the buffers
+  // before it sends, so clearing them here as well would only cost system calls. The
+  // codes come out as with a clearing that succeeds.
+  if (!fOCOEC_Mode) return;
   const std::int32_t noted = lastCode();
   TConnector* c = activeConnector();
   try {
-    bool completed = false;
+    bool completed = true;
     if (c != nullptr && c->Active()) {
-      if (!clearBuffers || c->clearIOBuffers() == 0) {
-        if (fOCOEC_Mode) storeCode(c->closeConnection());
-        completed = true;
-      }
+      completed = !clearBuffers || c->clearIOBuffers() == 0;
+      if (completed) storeCode(c->closeConnection());
     } else {
       storeCode(0);
-      completed = true;
     }
     // The exchange's own error survives the closing.
     if (noted != 0 && completed) storeCode(noted);
@@ -394,7 +395,7 @@ void TFiscalDevice::clearAnswer() {
   fAnsiTextOutput.clear();
 }
 
-bool TFiscalDevice::readDeviceByte(std::uint8_t& b) {
+bool TFiscalDevice::readDeviceByte(std::uint8_t& b, bool mayBeWaiting) {
   fHardExitByTime = false;
   TConnector* c = activeConnector();
   if (c == nullptr) {
@@ -403,10 +404,13 @@ bool TFiscalDevice::readDeviceByte(std::uint8_t& b) {
   }
   const bool byTime = c->exitByTime();
   const std::uint64_t limit = c->exitByTimeValue();
-  const std::uint64_t start = byTime ? platform::tickCount() : 0;
+  // A byte that has already arrived needs no clock; the silence is measured from the first
+  // moment nothing is waiting.
+  bool timed = byTime && !(mayBeWaiting && byteWaiting());
+  std::uint64_t start = timed ? platform::tickCount() : 0;
+  std::uint64_t callStart = start;
   for (;;) {
     // The connector waits in poll up to its own read time-out.
-    const std::uint64_t callStart = byTime ? platform::tickCount() : 0;
     std::uint32_t count = 0;
     bool got = false;
     try {
@@ -421,6 +425,12 @@ bool TFiscalDevice::readDeviceByte(std::uint8_t& b) {
       return true;
     }
     b = 0;
+    if (byTime && !timed) {
+      // Said to be waiting, yet none came: count from here.
+      timed = true;
+      start = callStart = platform::tickCount();
+      continue;
+    }
     // Without exit-by-time each empty read counts as a time-out: the wait stays bounded.
     if (!byTime) {
       fHardExitByTime = true;
@@ -440,6 +450,16 @@ bool TFiscalDevice::readDeviceByte(std::uint8_t& b) {
     // A connector that returned at once (one set up not to wait) is asked again only
     // after a short sleep, never in a busy loop.
     if (now - callStart < 2) platform::sleepFor(static_cast<std::uint32_t>(std::min<std::uint64_t>(limit - (now - start), 5)));
+    callStart = platform::tickCount();
+  }
+}
+
+bool TFiscalDevice::byteWaiting() {
+  // Asked without a system call while bytes are buffered; otherwise a look without waiting.
+  switch (fCommunicationType) {
+    case TCommunicationType::ct_RS232: return fRS232->serialPort().buffered() > 0;
+    case TCommunicationType::ct_TCPIP: return !fTCPIP->client().inputBufferEmpty();
+    default: return false;
   }
 }
 
@@ -478,9 +498,13 @@ bool TFiscalDevice::readFrameWord(std::uint16_t& w, bool sum) {
 bool TFiscalDevice::waitForPreamble() {
   fHardExitByTime = false;
   std::uint16_t foreign = 0;
+  // Right after the send nothing has arrived yet; asking would cost a system call.
+  bool first = true;
   for (;;) {
     std::uint8_t b = 0;
-    if (!readDeviceByte(b)) {
+    const bool got = readDeviceByte(b, !first);
+    first = false;
+    if (!got) {
       handleTimeOut();
       return false;
     }

@@ -247,6 +247,16 @@ TEST_P(Connection, OpenAndCloseOnEachCommand) {
   EXPECT_EQ(rig.sim().executions(0x41), 2u);
 }
 
+// Closing after a failed command keeps the command's code.
+TEST_P(Connection, ClosingKeepsTheExchangesError) {
+  DeviceRig rig(GetParam(), P::protocol_Type2);
+  rig.dev().set_ocoecModeOn(true);
+  rig.sim().set_persistent_fault(Fault::nak());
+  EXPECT_FALSE(rig.run(0x41));
+  EXPECT_EQ(rig.code(), -33028);
+  EXPECT_FALSE(rig.connector().Active());
+}
+
 TEST_P(Connection, UnknownCommunicationTypeFails) {
   DeviceRig rig(GetParam(), P::protocol_Type1);
   ASSERT_EQ(rig.open(), 0);
