@@ -67,7 +67,8 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner {
   // Most data bytes one request can carry: LEN must fit its field.
   static constexpr std::size_t kMaxDataType1 = 0xFF - 0x24;    // 219
   static constexpr std::size_t kMaxDataType2 = 0xFFFF - 0x2A;  // 65,493
-  // Foreign bytes tolerated before the preamble of an answer.
+  // The foreign byte before an answer's preamble that fails the answer (SYN bytes do not
+  // count).
   static constexpr std::uint16_t kMaxForeignBytes = 28000;
   // The status command: a status error in its answer does not fail it.
   static constexpr std::uint16_t kStatusCommand = 0x4A;
@@ -122,7 +123,8 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner {
   bool exchange_Type2(std::uint16_t command, std::string_view data) {
     return exchange_Type2(command, bytesOf(data), data.size());
   }
-  // The exchange in the packet format of the description.
+  // The exchange in the packet format of the description; a command above 0xFF is refused
+  // with -9 in Type1, whose frame carries one command byte.
   bool exchange(std::uint16_t command, std::string_view data);
   // Send caller-made bytes once and read a raw answer / only send them.
   bool exchange_Raw(const std::uint8_t* bytes, std::size_t count);

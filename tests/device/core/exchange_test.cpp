@@ -257,6 +257,14 @@ TEST_P(Connection, ClosingKeepsTheExchangesError) {
   EXPECT_FALSE(rig.connector().Active());
 }
 
+TEST_P(Connection, WideCommandIsRefusedInType1) {
+  DeviceRig rig(GetParam(), P::protocol_Type1);
+  ASSERT_EQ(rig.open(), 0);
+  EXPECT_FALSE(rig.run(0x14A));
+  EXPECT_EQ(rig.code(), -9);
+  EXPECT_EQ(rig.sim().frame_count(), 0u);
+}
+
 TEST_P(Connection, UnknownCommunicationTypeFails) {
   DeviceRig rig(GetParam(), P::protocol_Type1);
   ASSERT_EQ(rig.open(), 0);
