@@ -120,8 +120,10 @@ TcpClient::ReadResult TcpClient::fill(int timeoutMs) {
     inbuf_.clear();
     inpos_ = 0;
   }
+  // Without a wait the socket is asked directly: one system call instead of two.
   pollfd p{fd_, POLLIN, 0};
   for (;;) {
+    if (timeoutMs == 0) break;
     const int r = ::poll(&p, 1, timeoutMs);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {

@@ -37,6 +37,11 @@ class TcpClient {
   // arrived without waiting.
   bool connected();
   bool isOpen() const { return fd_ >= 0; }
+  // Open, and not known to be closed by the peer with nothing left to read. Asks the
+  // socket nothing: for the hot path of every read and write.
+  bool usable() const { return fd_ >= 0 && !(peerClosed_ && inpos_ == inbuf_.size()); }
+  // Bytes taken in and not yet read; asks the socket nothing.
+  std::size_t buffered() const { return inbuf_.size() - inpos_; }
 
   // One byte, waiting up to the read time-out.
   ReadResult readByte(std::uint8_t& b);

@@ -103,7 +103,7 @@ std::uint32_t TTCPIPConnector::readBuffer(void* buffer, std::uint32_t buffLength
   if (guard() != 0) return 0;
   std::uint32_t got = 0;
   run(kIoFailed, [&]() -> std::int32_t {
-    if (!client_.connected()) return failWith(kNotCompleted, client_.lastError());
+    if (!client_.usable()) return failWith(kNotCompleted, client_.lastError());
     TcpClient::ReadResult why = TcpClient::ReadResult::Ok;
     got = static_cast<std::uint32_t>(client_.read(buffer, buffLength, why));
     traceBytes(TDataDirection::fromDevice, static_cast<const std::uint8_t*>(buffer), got);
@@ -119,7 +119,7 @@ std::uint32_t TTCPIPConnector::writeBuffer(const void* buffer, std::uint32_t buf
   if (guard() != 0) return 0;
   std::uint32_t done = 0;
   run(kIoFailed, [&]() -> std::int32_t {
-    if (!client_.connected()) {
+    if (!client_.usable()) {
       logLine(u"TTCPIPConnector.writeBuffer: not connected");
       return kNotCompleted;
     }

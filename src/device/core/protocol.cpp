@@ -458,7 +458,7 @@ bool TFiscalDevice::byteWaiting() {
   // Asked without a system call while bytes are buffered; otherwise a look without waiting.
   switch (fCommunicationType) {
     case TCommunicationType::ct_RS232: return fRS232->serialPort().buffered() > 0;
-    case TCommunicationType::ct_TCPIP: return !fTCPIP->client().inputBufferEmpty();
+    case TCommunicationType::ct_TCPIP: return fTCPIP->client().buffered() > 0;
     default: return false;
   }
 }
