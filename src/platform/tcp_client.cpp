@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstring>
 
@@ -96,6 +97,16 @@ bool TcpClient::connect(const std::string& host, std::uint16_t port) {
   }
   int one = 1;
   ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  // From here on the socket blocks, bounded by its receive and send time-outs.
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  rcvTimeoutMs_ = INT_MIN;
+  setReceiveTimeout(readTimeoutMs_);
+  timeval sendLimit{};
+  if (writeTimeoutMs_ > 0) {
+    sendLimit.tv_sec = writeTimeoutMs_ / 1000;
+    sendLimit.tv_usec = (writeTimeoutMs_ % 1000) * 1000;
+  }
+  ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
   peerClosed_ = false;
   inbuf_.clear();
   inpos_ = 0;
@@ -113,6 +124,19 @@ void TcpClient::disconnect() {
   inpos_ = 0;
 }
 
+bool TcpClient::setReceiveTimeout(int timeoutMs) {
+  if (timeoutMs == rcvTimeoutMs_) return true;
+  timeval tv{};
+  if (timeoutMs > 0) {
+    tv.tv_sec = timeoutMs / 1000;
+    tv.tv_usec = (timeoutMs % 1000) * 1000;
+  }
+  // A zero time value is no limit, which is what a negative time-out asks for.
+  if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) return false;
+  rcvTimeoutMs_ = timeoutMs;
+  return true;
+}
+
 TcpClient::ReadResult TcpClient::fill(int timeoutMs) {
   if (fd_ < 0) return ReadResult::Closed;
   if (peerClosed_) return ReadResult::Closed;
@@ -120,22 +144,18 @@ TcpClient::ReadResult TcpClient::fill(int timeoutMs) {
     inbuf_.clear();
     inpos_ = 0;
   }
-  // Without a wait the socket is asked directly: one system call instead of two.
-  pollfd p{fd_, POLLIN, 0};
-  for (;;) {
-    if (timeoutMs == 0) break;
-    const int r = ::poll(&p, 1, timeoutMs);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      fail("poll", errno);
-      return ReadResult::Error;
-    }
-    if (r == 0) return ReadResult::TimedOut;
-    break;
+  // The socket blocks with a receive time-out, so waiting for a byte and taking in what
+  // has arrived is one system call; without a wait it is asked once, without blocking.
+  int flags = 0;
+  if (timeoutMs == 0) {
+    flags = MSG_DONTWAIT;
+  } else if (!setReceiveTimeout(timeoutMs)) {
+    fail("setsockopt", errno);
+    return ReadResult::Error;
   }
   char chunk[4096];
   for (;;) {
-    const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+    const ssize_t n = ::recv(fd_, chunk, sizeof chunk, flags);
     if (n > 0) {
       inbuf_.append(chunk, static_cast<std::size_t>(n));
       return ReadResult::Ok;
@@ -221,12 +241,9 @@ std::size_t TcpClient::write(const void* buffer, std::size_t n) {
     }
     if (w < 0 && errno == EINTR) continue;
     if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd_, POLLOUT, 0};
-      if (::poll(&p, 1, writeTimeoutMs_ > 0 ? writeTimeoutMs_ : -1) <= 0) {
-        lastError_ = "write timed out";
-        break;
-      }
-      continue;
+      // The send time-out ran out while the peer took nothing.
+      lastError_ = "write timed out";
+      break;
     }
     const int e = errno;
     fail("send", e);

@@ -62,9 +62,12 @@ class TcpClient {
  private:
   // Takes in what the socket holds, waiting up to timeoutMs (-1: no limit, 0: none).
   ReadResult fill(int timeoutMs);
+  // Sets the socket's receive time-out when it differs from the one in force.
+  bool setReceiveTimeout(int timeoutMs);
   void fail(const std::string& what, int err);
 
   int fd_ = -1;
+  int rcvTimeoutMs_ = 0;  // the receive time-out in force on the socket
   bool peerClosed_ = false;
   int connectTimeoutMs_ = 5000;
   int readTimeoutMs_ = 1000;
