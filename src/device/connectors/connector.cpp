@@ -36,6 +36,10 @@ std::int32_t TConnector::finish(std::int32_t code) const {
   // Success after success changes nothing (the message of 0 in the container's language
   // is already there), so the byte-by-byte reader costs no catalogue look-up per byte.
   if (code == 0 && ec.LastErrorCode() == 0) return 0;
+  if (quietCodes_) {
+    if (ec.LastErrorCode() != code) ec.store_LastErrorCode(code);
+    return code;
+  }
   ec.set_LastErrorCode(code);
   if (code != 0 && ec.RaiseMode()) throw EConnectorError(code, ec.LastErrorMessage());
   return code;

@@ -42,6 +42,23 @@ class TConnector {
   std::uint32_t exitByTimeValue() const { return exitByTimeValue_; }
   void set_exitByTimeValue(std::uint32_t v) { exitByTimeValue_ = v; }
 
+  // While quiet, an operation's code is only stored in the owner's error container: no
+  // error-log line and no EConnectorError. The device component's exchange keeps its
+  // connectors quiet for its duration and reports the exchange's final code itself.
+  bool quietCodes() const { return quietCodes_; }
+  // Keeps a connector quiet for its lifetime and then restores the previous setting.
+  class QuietCodes {
+   public:
+    explicit QuietCodes(TConnector& c) : c_(c), previous_(c.quietCodes_) { c.quietCodes_ = true; }
+    ~QuietCodes() { c_.quietCodes_ = previous_; }
+    QuietCodes(const QuietCodes&) = delete;
+    QuietCodes& operator=(const QuietCodes&) = delete;
+
+   private:
+    TConnector& c_;
+    bool previous_;
+  };
+
   TSniffer& Sniffer() { return sniffer_; }
   const TSniffer& Sniffer() const { return sniffer_; }
   // Assigns (copies Active); the sniffer stays owned by the connector.
@@ -80,7 +97,7 @@ class TConnector {
   // An interim code: stored without a log write.
   void storeCode(std::int32_t code) const;
   // The operation's final code; throws EConnectorError when it is non-zero and the
-  // container's RaiseMode is on.
+  // container's RaiseMode is on. While quiet the code is only stored.
   std::int32_t finish(std::int32_t code) const;
   // Writes the container's current message to the sniffer's log (when its log is on).
   void logContainerMessage();
@@ -115,6 +132,7 @@ class TConnector {
   TSniffer sniffer_;
   std::uint32_t exitByTimeValue_;
   bool exitByTimeIsOn_ = true;
+  bool quietCodes_ = false;
 };
 
 }  // namespace varnik::device

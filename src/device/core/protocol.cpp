@@ -1,8 +1,9 @@
 // The frame protocol of the device component: building a request in place, sending it over
 // the active connector, reading and checking the answer byte by byte, and the repeats.
 //
-// Codes: every step stores its interim code without a log write; only the exchange's final
-// code goes through set_LastErrorCode. A failed exchange never ends with code 0.
+// Codes: every step stores its interim code without a log write; only the operation's final
+// code goes through set_LastErrorCode (finishOperation). A failed exchange never ends with
+// code 0.
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -58,34 +59,34 @@ char lowerHexDigit(unsigned v) { return static_cast<char>(v < 10 ? '0' + v : 'a'
 // Public entry points
 
 bool TFiscalDevice::exchange_Type1(std::uint8_t command, const std::uint8_t* data, std::size_t n) {
-  std::lock_guard<std::recursive_mutex> lock(fMonitor);
-  return exchangeFramed(TPacketFormat::protocol_Type1, command, data, n);
+  return runOperation([&] { return exchangeFramed(TPacketFormat::protocol_Type1, command, data, n); });
 }
 
 bool TFiscalDevice::exchange_Type2(std::uint16_t command, const std::uint8_t* data, std::size_t n) {
-  std::lock_guard<std::recursive_mutex> lock(fMonitor);
-  return exchangeFramed(TPacketFormat::protocol_Type2, command, data, n);
+  return runOperation([&] { return exchangeFramed(TPacketFormat::protocol_Type2, command, data, n); });
 }
 
 bool TFiscalDevice::exchange(std::uint16_t command, std::string_view data) {
-  if (fLowLevel->ProtocolType() == TPacketFormat::protocol_Type2) return exchange_Type2(command, data);
-  if (command > 0xFF) {
-    // A Type1 frame carries a one-byte command; a wider one is refused, not cut.
-    if (!guard()) return false;
-    fErrContainer->set_LastErrorCode(kInvalidParameter);
-    return false;
-  }
-  return exchange_Type1(static_cast<std::uint8_t>(command), data);
+  return runOperation([&] { return exchangeCommand(command, data); });
 }
 
 bool TFiscalDevice::exchange_Raw(const std::uint8_t* bytes, std::size_t count) {
-  std::lock_guard<std::recursive_mutex> lock(fMonitor);
-  return exchangeRaw(bytes, count, true);
+  return runOperation([&] { return exchangeRaw(bytes, count, true); });
 }
 
 bool TFiscalDevice::send_Raw(const std::uint8_t* bytes, std::size_t count) {
-  std::lock_guard<std::recursive_mutex> lock(fMonitor);
-  return exchangeRaw(bytes, count, false);
+  return runOperation([&] { return exchangeRaw(bytes, count, false); });
+}
+
+bool TFiscalDevice::exchangeCommand(std::uint16_t command, std::string_view data) {
+  if (fdd->LowLevel().ProtocolType() == TPacketFormat::protocol_Type2)
+    return exchangeFramed(TPacketFormat::protocol_Type2, command, bytesOf(data), data.size());
+  if (command > 0xFF) {
+    // A Type1 frame carries a one-byte command; a wider one is refused, not cut.
+    storeCode(kInvalidParameter);
+    return false;
+  }
+  return exchangeFramed(TPacketFormat::protocol_Type1, command, bytesOf(data), data.size());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -107,17 +108,14 @@ void TFiscalDevice::beginExchange() {
   fLastErrorMessage.clear();
 }
 
-bool TFiscalDevice::finishExchange(bool success) {
-  std::int32_t code = lastCode();
-  if (!success && code == 0) code = kNotCompleted;
-  fErrContainer->set_LastErrorCode(code);
+bool TFiscalDevice::endExchange(bool success) {
+  if (!success && lastCode() == 0) storeCode(kNotCompleted);
   fSniffer = nullptr;
   return success;
 }
 
 bool TFiscalDevice::exchangeFramed(TPacketFormat format, std::uint16_t command, const std::uint8_t* data,
                                    std::size_t n) {
-  if (!guard()) return false;
   beginExchange();
   const bool type1 = format == TPacketFormat::protocol_Type1;
   const bool built = type1 ? buildRequest_Type1(static_cast<std::uint8_t>(command), data, n)
@@ -152,42 +150,46 @@ bool TFiscalDevice::exchangeFramed(TPacketFormat format, std::uint16_t command, 
     fireCommunication(OnReceiveAnswer, false, TDataDirection::fromDevice, true);
   }
   closeAfterCommand();
-  return finishExchange(success);
+  return endExchange(success);
 }
 
 bool TFiscalDevice::exchangeRaw(const std::uint8_t* bytes, std::size_t count, bool readAnswer) {
-  if (!guard()) return false;
+  if (bytes == nullptr || count == 0 || count > kBufferSize) return refuseRawRequest();
   beginExchange();
   bool success = false;
-  if (bytes == nullptr || count == 0 || count > kBufferSize) {
-    storeCode(kInvalidParameter);
-  } else {
-    clearRequest();
-    if (fSniffer != nullptr) fSniffer->byteCursor = TSnifferByteCursor::sbcData;
-    for (std::size_t i = 0; i < count; ++i) {
-      putByte(bytes[i]);
-      if (fSniffer != nullptr) fAnsiTextInput.push_back(static_cast<char>(bytes[i]));
+  clearRequest();
+  if (fSniffer != nullptr) fSniffer->byteCursor = TSnifferByteCursor::sbcData;
+  for (std::size_t i = 0; i < count; ++i) {
+    putByte(bytes[i]);
+    if (fSniffer != nullptr) fAnsiTextInput.push_back(static_cast<char>(bytes[i]));
+  }
+  const std::uint16_t command = bytes[0];  // for the sniffer and the events
+  if (ensureConnection() && sendRequest(1, command)) {
+    bool received = true;
+    if (readAnswer) {
+      beginAnswer(1, command);
+      received = readAnswer_Raw();
+      endAnswer(received);
     }
-    const std::uint16_t command = bytes[0];  // for the sniffer and the events
-    if (ensureConnection() && sendRequest(1, command)) {
-      bool received = true;
-      if (readAnswer) {
-        beginAnswer(1, command);
-        received = readAnswer_Raw();
-        endAnswer(received);
-      }
-      if (received) {
-        if (fSniffer != nullptr) fSniffer->setColorsFromMyColors();
-        storeCode(0);
-        success = true;
-      }
-      fireCommunication(OnReceiveAnswer, received, TDataDirection::fromDevice, true);
+    if (received) {
+      if (fSniffer != nullptr) fSniffer->setColorsFromMyColors();
+      storeCode(0);
+      success = true;
     }
+    fireCommunication(OnReceiveAnswer, received, TDataDirection::fromDevice, true);
   }
   // After a send without an answer the bytes may still be on their way to the device: a
   // purge now would discard them (the output queue of a serial line or pseudo-terminal).
   closeAfterCommand(readAnswer);
-  return finishExchange(success);
+  return endExchange(success);
+}
+
+bool TFiscalDevice::refuseRawRequest() {
+  // Nothing is sent, so no answer of an earlier call may pass for this call's answer.
+  clearAnswer();
+  fAnsiTextInput.clear();
+  storeCode(kInvalidParameter);
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -384,7 +386,7 @@ void TFiscalDevice::clearAnswer() {
   std::memset(fAnswer.data(), 0, fAnswer_Position);
   fAnswer_Position = 0;
   fStatusBytes.fill(0);
-  for (int i = 0; i < kStatusBytesMax; ++i) fLowLevel->statusBytes().Byte(i)->set_Value(0);
+  for (int i = 0; i < kStatusBytesMax; ++i) fdd->LowLevel().statusBytes().Byte(i)->set_Value(0);
   if (fSniffer != nullptr) {
     fSniffer->hexPacket.header.fromDevceValue.clear();
     fSniffer->hexPacket.data.fromDevceValue.clear();
@@ -686,8 +688,10 @@ void TFiscalDevice::fireCommunication(const TCommunicationEvent& event, bool suc
   } else {
     time = v.cDateTime.value(d);
   }
-  event(this, success, s.snifferUIDRec.Value, v.cRepeatIndex.value(d), s.hexPacket.header.value(d),
-        s.hexPacket.data.value(d), s.hexPacket.footer.value(d), v.cText.value(d), time, v.cCommand.value(d));
+  callHandler([&] {
+    event(this, success, s.snifferUIDRec.Value, v.cRepeatIndex.value(d), s.hexPacket.header.value(d),
+          s.hexPacket.data.value(d), s.hexPacket.footer.value(d), v.cText.value(d), time, v.cCommand.value(d));
+  });
 }
 
 }  // namespace varnik::device

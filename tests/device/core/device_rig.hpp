@@ -99,6 +99,15 @@ class DeviceRig {
   }
 
   bool run(std::uint16_t command, std::string_view data = {}) { return dev_->exchange(command, data); }
+  // One device command; its answer text goes to `output` when given.
+  bool command(std::uint16_t cmd, const std::u16string& input = {}, std::u16string* output = nullptr) {
+    std::u16string out;
+    const bool ok = dev_->customCommand(cmd, input, out);
+    if (output != nullptr) *output = out;
+    return ok;
+  }
+  // The answer fields of the last command.
+  std::vector<std::u16string> fields() const { return dev_->answerFieldsList.items(); }
 
  private:
   Transport transport_;

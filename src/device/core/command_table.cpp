@@ -1,0 +1,560 @@
+// The command table of the device component's description: builders of commands and of
+// their parameter rows (with the ready-made rows of command 255, which reads and writes
+// device variables), the look-ups by name and by numbers, and the maintenance of the PCR
+// records and the UnifiedPOS property lists. None of these takes the monitor lock or runs
+// the guard; they work on the tables in the caller's thread.
+#include <exception>
+#include <initializer_list>
+#include <string>
+
+#include "common/errors/err_container.hpp"
+#include "device/core/fiscal_device.hpp"
+#include "device/description/value_text.hpp"
+#include "platform/text.hpp"
+
+namespace varnik::device {
+
+using namespace protocol_codes;
+using platform::intToStr;
+using O = TCheckParamOption;
+
+namespace {
+
+constexpr std::int32_t kVariableCommand = 255;
+
+// A row of the fixed kind the command-255 builders and add_ErrorCode add: TAB after the
+// value (delimiter position 1, length 1), row length 0.
+struct Row {
+  TParamCase list;
+  std::u16string name;
+  TParameterType type;
+  TCheckOptions options;
+  std::uint16_t minLength;
+  std::uint16_t maxLength;
+  std::u16string low;
+  std::u16string upper;
+  std::u16string value;
+};
+
+Row nameRow(std::u16string name, std::u16string_view variable) {
+  return {TParamCase::inputParam, std::move(name), TParameterType::ptString, {O::Presence, O::MinLength},
+          1, 255, u"", u"", std::u16string(variable)};
+}
+
+// The index in decimal; a read builder passes an empty text for a negative index.
+Row indexRow(std::u16string value) {
+  return {TParamCase::inputParam, u"Index", TParameterType::ptInteger, {O::ParamType, O::UpperLimit, O::LowLimit},
+          1, 11, u"0", u"2147483647", std::move(value)};
+}
+
+Row readValueRow(std::u16string name) {
+  return {TParamCase::inputParam, std::move(name), TParameterType::ptString, {}, 0, 11, u"", u"", u""};
+}
+
+Row writeValueRow(std::u16string_view value, TParameterType type, std::u16string_view low, std::u16string_view upper,
+                  std::uint16_t minLength, std::uint16_t maxLength, TCheckOptions options) {
+  return {TParamCase::inputParam, u"Value", type, options, minLength, maxLength,
+          std::u16string(low), std::u16string(upper), std::u16string(value)};
+}
+
+// The device's answer code of command 255: zero or negative.
+Row errorCode255Row() {
+  return {TParamCase::outputParam, u"ErrorCode", TParameterType::ptInteger, {O::Presence, O::ParamType},
+          1, 11, u"-2147483648", u"0", u""};
+}
+
+Row errorStatusRow() {
+  return {TParamCase::outputParam, u"ErrorStatus", TParameterType::ptString,
+          {O::Presence, O::MaxLength, O::MinLength}, 1, 1, u"P", u"F", u""};
+}
+
+// A text value has no limits to check; any other type is checked against its limits.
+Row outputValueRow(std::u16string name, TParameterType type, std::u16string_view low, std::u16string_view upper,
+                   bool presence) {
+  Row r{TParamCase::outputParam, std::move(name), type, {}, 0, 65535, u"", u"", u""};
+  if (type != TParameterType::ptString) {
+    r.options = {O::ParamType, O::UpperLimit, O::LowLimit};
+    r.low = low;
+    r.upper = upper;
+  }
+  if (presence) r.options.include(O::Presence);
+  return r;
+}
+
+// Adds the rows in order; stops at the first that cannot be added.
+bool addRows(TFiscalDevice& device, TCommandsItem& cmd, std::initializer_list<Row> rows) {
+  for (const Row& r : rows) {
+    if (!device.add_DDParam(&cmd, r.list, r.value, r.name, r.type, r.low, r.upper, r.minLength, r.maxLength,
+                            r.options, TDelimiterPositionStyle::AfterParameter, TDelimiterType::Character, u"\t",
+                            1, 1, 0))
+      return false;
+  }
+  return true;
+}
+
+std::u16string joined(std::u16string_view a, std::u16string_view b) {
+  std::u16string s(a);
+  s += u'_';
+  s += b;
+  return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Look-ups
+
+void TFiscalDevice::setLookupCode(std::int32_t code) {
+  if (fErrContainer != nullptr) fErrContainer->set_LastErrorCode(code);
+}
+
+TCommandsItem* TFiscalDevice::findBy(std::u16string_view command_Name, bool name1, bool name2, bool name3) {
+  try {
+    TCustomCommands& cmds = fdd->cmds();
+    for (int i = 0; i < cmds.Count(); ++i) {
+      TCommandsItem& c = cmds.Items(i);
+      if ((name1 && c.HumanName() == command_Name) || (name2 && c.HumanName2() == command_Name) ||
+          (name3 && c.HumanName3() == command_Name))
+        return &c;
+    }
+  } catch (const std::exception&) {
+  }
+  setLookupCode(kCommandNotFoundByName);
+  return nullptr;
+}
+
+TCommandsItem* TFiscalDevice::find(std::u16string_view command_Name) { return findBy(command_Name, true, true, true); }
+TCommandsItem* TFiscalDevice::findBy_HumanName_1(std::u16string_view command_Name) {
+  return findBy(command_Name, true, false, false);
+}
+TCommandsItem* TFiscalDevice::findBy_HumanName_2(std::u16string_view command_Name) {
+  return findBy(command_Name, false, true, false);
+}
+TCommandsItem* TFiscalDevice::findBy_HumanName_3(std::u16string_view command_Name) {
+  return findBy(command_Name, false, false, true);
+}
+
+TCommandsItem* TFiscalDevice::find(std::int32_t command_Value, std::uint16_t command_Variant,
+                                   std::uint16_t command_Version) {
+  try {
+    TCustomCommands& cmds = fdd->cmds();
+    for (int i = 0; i < cmds.Count(); ++i) {
+      TCommandsItem& c = cmds.Items(i);
+      if (c.Value() == command_Value && c.Variant() == command_Variant && c.Version() == command_Version) return &c;
+    }
+  } catch (const std::exception&) {
+  }
+  setLookupCode(kCommandNotFoundByValues);
+  return nullptr;
+}
+
+// The look-up sets its own code when nothing matches; the command's execution sets the
+// code of the device command. The start code -1 is only stored: it is no error of its own.
+bool TFiscalDevice::findAndExecute(std::u16string_view command_Name) {
+  if (fErrContainer == nullptr) return false;
+  try {
+    fErrContainer->store_LastErrorCode(kNotCompleted);
+    TCommandsItem* c = find(command_Name);
+    return c != nullptr && c->Execute();
+  } catch (...) {
+    fErrContainer->set_LastErrorCode(kNotCompleted);
+    return false;
+  }
+}
+
+bool TFiscalDevice::findAndExecute(std::int32_t command_Value, std::uint16_t command_Variant,
+                                   std::uint16_t command_Version) {
+  if (fErrContainer == nullptr) return false;
+  try {
+    fErrContainer->store_LastErrorCode(kNotCompleted);
+    TCommandsItem* c = find(command_Value, command_Variant, command_Version);
+    return c != nullptr && c->Execute();
+  } catch (...) {
+    fErrContainer->set_LastErrorCode(kNotCompleted);
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Commands
+
+TCommandsItem& TFiscalDevice::newCommand(std::int32_t value, std::int32_t variant, std::int32_t version) {
+  TCommandsItem& c = fdd->cmds().Add();
+  // Each number is kept in 16 bits; the setters name the item after the numbers kept.
+  c.set_Value(value & 0xFFFF);
+  c.set_Variant(static_cast<std::uint16_t>(variant));
+  c.set_Version(static_cast<std::uint16_t>(version));
+  return c;
+}
+
+bool TFiscalDevice::add_DDCommand(std::int32_t tempCmd, std::int32_t tempVariant, std::int32_t tempVersion) {
+  return add_DDCommand(tempCmd, tempVariant, tempVersion, std::u16string_view());
+}
+
+bool TFiscalDevice::add_DDCommand(std::int32_t tempCmd, std::int32_t tempVariant, std::int32_t tempVersion,
+                                  std::u16string_view HumanName_2) {
+  try {
+    TCommandsItem& c = newCommand(tempCmd, tempVariant, tempVersion);
+    // The name shows the numbers as given, before they were cut to 16 bits.
+    c.set_HumanName(u"command" + intToStr(tempCmd) + u"Variant" + intToStr(tempVariant) + u"Version" +
+                    intToStr(tempVersion));
+    c.set_HumanName2(std::u16string(HumanName_2));
+    c.set_HumanName3(u"");
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TFiscalDevice::add_DDCommand(std::int32_t tempCmd, std::int32_t tempVariant, std::int32_t tempVersion,
+                                  std::u16string_view group_Name, std::u16string_view HumanName_3,
+                                  bool VisibleForExport) {
+  try {
+    TCommandsItem& c = newCommand(tempCmd, tempVariant, tempVersion);
+    const std::u16string grouped = joined(group_Name, HumanName_3);
+    c.set_HumanName((tempCmd < 100 ? u"0" : u"") + intToStr(tempCmd) + u"_" + grouped);
+    c.set_HumanName2(grouped);
+    c.set_HumanName3(HumanName_3.find(u'_') != std::u16string_view::npos ? std::u16string(HumanName_3) : grouped);
+    c.set_GroupName(std::u16string(group_Name));
+    c.set_VisibleForExport(VisibleForExport);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TFiscalDevice::add_DDCommand(std::int32_t tempCmd, std::u16string_view group_Name,
+                                  std::u16string_view HumanName_3, bool VisibleForExport) {
+  return add_DDCommand(tempCmd, 0, 0, group_Name, HumanName_3, VisibleForExport);
+}
+
+// ---------------------------------------------------------------------------------------
+// Command 255
+
+TCommandsItem& TFiscalDevice::newReadCommand() {
+  fIndex_Read255 = static_cast<std::uint16_t>(fIndex_Read255 + 1);
+  return newCommand(kVariableCommand, fIndex_Read255, 0);
+}
+
+// add_Write_255 and add_Write_255_ErrCode_ex01 number their item with the read counter, not
+// with their own (`ownNumber` false): two writes without a read between carry the same
+// numbers. Kept so, since the tables of existing clients are numbered this way.
+TCommandsItem& TFiscalDevice::newWriteCommand(bool ownNumber) {
+  fIndex_Write255 = static_cast<std::uint16_t>(fIndex_Write255 + 1);
+  return newCommand(kVariableCommand, ownNumber ? fIndex_Write255 : fIndex_Read255, 1);
+}
+
+namespace {
+
+// The names of an item of a group: "255_<group>_<third>", "<group>_<third>", "<third>".
+void nameInGroup(TCommandsItem& c, std::u16string_view group, const std::u16string& third, bool visible) {
+  c.set_HumanName(u"255_" + joined(group, third));
+  c.set_HumanName2(joined(group, third));
+  c.set_HumanName3(third);
+  c.set_GroupName(std::u16string(group));
+  c.set_VisibleForExport(visible);
+}
+
+// The rows of a read: the variable's name, its index (empty when negative) and an empty
+// value in; the outcome and the value out. `ex01` names them as the grouped builder does.
+bool addReadRows(TFiscalDevice& device, TCommandsItem& c, bool ex01, std::u16string_view variable,
+                 std::int32_t index, Row outcome, TParameterType type, std::u16string_view low,
+                 std::u16string_view upper, bool presence) {
+  return addRows(device, c,
+                 {nameRow(ex01 ? u"variable_Name" : u"Name", variable), indexRow(index < 0 ? u"" : intToStr(index)),
+                  readValueRow(ex01 ? u"input_Value" : u"Value"), std::move(outcome),
+                  outputValueRow(ex01 ? u"output_Value" : u"VarValue", type, low, upper, presence)});
+}
+
+// The rows of a write: the variable's name, its index and the value in; the outcome out.
+bool addWriteRows(TFiscalDevice& device, TCommandsItem& c, std::u16string_view variable, std::int32_t index,
+                  const Row& value, Row outcome) {
+  return addRows(device, c, {nameRow(u"Name", variable), indexRow(intToStr(index)), value, std::move(outcome)});
+}
+
+}  // namespace
+
+bool TFiscalDevice::add_Read_255_ErrCode(std::u16string_view variable_Name, std::int32_t index,
+                                         TParameterType output_Type, std::u16string_view output_LowLimit,
+                                         std::u16string_view output_UpperLimit, bool check_OutputForPresence) {
+  try {
+    TCommandsItem& c = newReadCommand();
+    c.set_HumanName2(u"read_" + std::u16string(variable_Name));
+    return addReadRows(*this, c, false, variable_Name, index, errorCode255Row(), output_Type, output_LowLimit,
+                       output_UpperLimit, check_OutputForPresence);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TFiscalDevice::add_Read_255_ErrStatus(std::u16string_view variable_Name, std::int32_t index,
+                                           TParameterType output_Type, std::u16string_view output_LowLimit,
+                                           std::u16string_view output_UpperLimit, bool check_OutputForPresence) {
+  try {
+    TCommandsItem& c = newReadCommand();
+    c.set_HumanName2(u"read_" + std::u16string(variable_Name));
+    return addReadRows(*this, c, false, variable_Name, index, errorStatusRow(), output_Type, output_LowLimit,
+                       output_UpperLimit, check_OutputForPresence);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TFiscalDevice::add_Read_255_ErrCode_ex01(bool VisibleForExport, std::u16string_view group_Name,
+                                              std::u16string_view variable_Name, std::int32_t index,
+                                              TParameterType output_Type, std::u16string_view output_LowLimit,
+                                              std::u16string_view output_UpperLimit) {
+  try {
+    TCommandsItem& c = newReadCommand();
+    nameInGroup(c, group_Name, u"Get_" + std::u16string(variable_Name), VisibleForExport);
+    return addReadRows(*this, c, true, variable_Name, index, errorCode255Row(), output_Type, output_LowLimit,
+                       output_UpperLimit, false);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TFiscalDevice::add_Write_255(std::u16string_view variable_Name, std::int32_t variable_Index,
+                                  std::u16string_view variable_Value, TParameterType variable_Type,
+                                  std::u16string_view low_LimitValue, std::u16string_view upp_LimitValue,
+                                  std::uint16_t min_StringLength, std::uint16_t max_StringLength,
+                                  TCheckOptions check_ValueFor) {
+  if (variable_Index < 0) return false;
+  try {
+    TCommandsItem& c = newWriteCommand(false);
+    c.set_HumanName2(u"write_" + std::u16string(variable_Name));
+    return addWriteRows(*this, c, variable_Name, variable_Index,
+                        writeValueRow(variable_Value, variable_Type, low_LimitValue, upp_LimitValue,
+                                      min_StringLength, max_StringLength, check_ValueFor),
+                        errorCode255Row());
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TFiscalDevice::add_Write_255_ErrStatus(std::u16string_view variable_Name, std::int32_t variable_Index,
+                                            std::u16string_view variable_Value, TParameterType variable_Type,
+                                            std::u16string_view low_LimitValue, std::u16string_view upp_LimitValue,
+                                            std::uint16_t min_StringLength, std::uint16_t max_StringLength,
+                                            TCheckOptions check_ValueFor) {
+  if (variable_Index < 0) return false;
+  try {
+    TCommandsItem& c = newWriteCommand(true);
+    c.set_HumanName2(u"write_" + std::u16string(variable_Name));
+    return addWriteRows(*this, c, variable_Name, variable_Index,
+                        writeValueRow(variable_Value, variable_Type, low_LimitValue, upp_LimitValue,
+                                      min_StringLength, max_StringLength, check_ValueFor),
+                        errorStatusRow());
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TFiscalDevice::add_Write_255_ErrCode_ex01(bool VisibleForExport, std::u16string_view group_Name,
+                                               std::u16string_view variable_Name, std::int32_t variable_Index,
+                                               std::u16string_view variable_Value, TParameterType variable_Type,
+                                               std::u16string_view low_LimitValue,
+                                               std::u16string_view upp_LimitValue, std::uint16_t min_StringLength,
+                                               std::uint16_t max_StringLength, TCheckOptions check_ValueFor) {
+  if (variable_Index < 0) return false;
+  try {
+    TCommandsItem& c = newWriteCommand(false);
+    nameInGroup(c, group_Name, u"Set_" + std::u16string(variable_Name), VisibleForExport);
+    return addWriteRows(*this, c, variable_Name, variable_Index,
+                        writeValueRow(variable_Value, variable_Type, low_LimitValue, upp_LimitValue,
+                                      min_StringLength, max_StringLength, check_ValueFor),
+                        errorCode255Row());
+  } catch (...) {
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Rows
+
+bool TFiscalDevice::add_DDParam(TCommandsItem* targetCommand, TParamCase parameter_Type,
+                                std::u16string_view parameter_Value, std::u16string_view parameter_Name,
+                                TParameterType properties_ValueType, std::u16string_view properties_LowLimitValue,
+                                std::u16string_view properties_UpperLimitValue,
+                                std::uint16_t properties_MinLengthValue, std::uint16_t properties_MaxLengthValue,
+                                TCheckOptions properties_CheckOptions,
+                                TDelimiterPositionStyle delimiter_RelativePosition,
+                                TDelimiterType delimiter_DelimiterType, std::u16string_view delimiter_Value,
+                                std::int32_t delimiter_Position, std::int32_t delimiter_Length,
+                                std::int32_t value_Length) {
+  if (targetCommand == nullptr) return false;
+  try {
+    const bool input = parameter_Type == TParamCase::inputParam;
+    TIOItem& row = (input ? targetCommand->iParams() : targetCommand->oParams()).Add();
+    if (parameter_Type == TParamCase::pedalOutput_FirstSymbol)
+      row.Properties().set_PedalData(TPedalOutputCase::pedalDataAsFirstSymbol);
+    else if (parameter_Type == TParamCase::pedalOutput_RestData)
+      row.Properties().set_PedalData(TPedalOutputCase::pedalDataAsRestData);
+    row.set_Name(std::u16string(parameter_Name));
+    row.set_Value(std::u16string(parameter_Value));
+    row.set_Length(value_Length);
+    TParamAttribute& p = row.Properties();
+    p.set_ValueType(properties_ValueType);
+    p.set_CheckOptions(properties_CheckOptions);
+    p.set_UpperLimitValue(std::u16string(properties_UpperLimitValue));
+    p.set_LowLimitValue(std::u16string(properties_LowLimitValue));
+    p.set_MaxLengthValue(properties_MaxLengthValue);
+    p.set_MinLengthValue(properties_MinLengthValue);
+    TDelimiterAttribute& d = row.Delimiter();
+    d.set_RelativePosition(delimiter_RelativePosition);
+    d.set_Value(std::u16string(delimiter_Value));
+    d.set_DelimiterType(delimiter_DelimiterType);
+    d.set_Position(delimiter_Position);
+    d.set_Length(delimiter_Length);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TFiscalDevice::add_DDParam_R(TCommandsItem* targetCommand, TParamCase parameter_Type,
+                                  std::u16string_view parameter_Value, std::u16string_view parameter_Name,
+                                  TParameterType properties_ValueType, std::u16string_view properties_LowLimitValue,
+                                  std::u16string_view properties_UpperLimitValue,
+                                  std::uint16_t properties_MinLengthValue, std::uint16_t properties_MaxLengthValue,
+                                  TCheckOptions properties_CheckOptions,
+                                  TDelimiterPositionStyle delimiter_RelativePosition,
+                                  TDelimiterType delimiter_DelimiterType, std::u16string_view delimiter_Value,
+                                  std::int32_t delimiter_Position, std::int32_t delimiter_Length,
+                                  std::int32_t value_Length) {
+  return add_DDParam(targetCommand, parameter_Type, parameter_Value, parameter_Name, properties_ValueType,
+                     properties_LowLimitValue, properties_UpperLimitValue, properties_MinLengthValue,
+                     properties_MaxLengthValue, properties_CheckOptions, delimiter_RelativePosition,
+                     delimiter_DelimiterType, delimiter_Value, delimiter_Position, delimiter_Length, value_Length);
+}
+
+bool TFiscalDevice::add_DDP_FirstR(TCommandsItem* targetCommand, TParamCase parameter_Type,
+                                   std::u16string_view parameter_Value, std::u16string_view parameter_Name,
+                                   TParameterType properties_ValueType, std::u16string_view properties_LowLimitValue,
+                                   std::u16string_view properties_UpperLimitValue,
+                                   std::uint16_t properties_MinLengthValue, std::uint16_t properties_MaxLengthValue,
+                                   TCheckOptions properties_CheckOptions, TDelimiterType delimiter_DelimiterType,
+                                   std::u16string_view delimiter_Value, std::int32_t delimiter_Position,
+                                   std::int32_t delimiter_Length, std::int32_t value_Length) {
+  return add_DDParam(targetCommand, parameter_Type, parameter_Value, parameter_Name, properties_ValueType,
+                     properties_LowLimitValue, properties_UpperLimitValue, properties_MinLengthValue,
+                     properties_MaxLengthValue, properties_CheckOptions, TDelimiterPositionStyle::BeforeParameter,
+                     delimiter_DelimiterType, delimiter_Value, delimiter_Position, delimiter_Length, value_Length);
+}
+
+bool TFiscalDevice::add_DDP_NextR(TCommandsItem* targetCommand, TParamCase parameter_Type,
+                                  std::u16string_view parameter_Value, std::u16string_view parameter_Name,
+                                  TParameterType properties_ValueType, std::u16string_view properties_LowLimitValue,
+                                  std::u16string_view properties_UpperLimitValue,
+                                  std::uint16_t properties_MinLengthValue, std::uint16_t properties_MaxLengthValue,
+                                  TCheckOptions properties_CheckOptions, TDelimiterType delimiter_DelimiterType,
+                                  std::u16string_view delimiter_Value, std::int32_t delimiter_Position,
+                                  std::int32_t delimiter_Length, std::int32_t value_Length) {
+  return add_DDP_FirstR(targetCommand, parameter_Type, parameter_Value, parameter_Name, properties_ValueType,
+                        properties_LowLimitValue, properties_UpperLimitValue, properties_MinLengthValue,
+                        properties_MaxLengthValue, properties_CheckOptions, delimiter_DelimiterType,
+                        delimiter_Value, delimiter_Position, delimiter_Length, value_Length);
+}
+
+bool TFiscalDevice::add_EnumValue(TCommandsItem* targetCommand, TParamCase parameter_Type,
+                                  std::u16string_view parameterName, std::u16string_view enumValue) {
+  if (targetCommand == nullptr) return false;
+  if (parameter_Type != TParamCase::inputParam && parameter_Type != TParamCase::outputParam) return false;
+  try {
+    TIOParameters& list =
+        parameter_Type == TParamCase::inputParam ? targetCommand->iParams() : targetCommand->oParams();
+    if (list.empty()) return false;
+    TIOItem& last = list.Items(list.Count() - 1);
+    if (last.Name() != parameterName) return false;
+    last.Properties().EnumeratedValues().Add().set_Value(std::u16string(enumValue));
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TFiscalDevice::add_ErrorCode(TCommandsItem* myCmd) {
+  if (myCmd == nullptr) return false;
+  return addRows(*this, *myCmd,
+                 {{TParamCase::outputParam, u"ErrorCode", TParameterType::ptInteger,
+                   {O::Presence, O::ParamType, O::UpperLimit, O::LowLimit}, 1, 11, u"-2147483648", u"2147483647",
+                   u""}});
+}
+
+bool TFiscalDevice::add_AdditionalDelimiter(TCommandsItem* myCmd, std::u16string_view Value) {
+  if (myCmd == nullptr) return false;
+  try {
+    myCmd->AdditionalDelimiters().Add().set_Value(std::u16string(Value));
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TFiscalDevice::add_DefaultDelimiters() {
+  try {
+    const std::u16string_view d = hostPacketFormat() == TPacketFormat::protocol_Type1 ? u"," : u"\t";
+    if (!delimitersList.contains(d)) delimitersList.Add(d);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Table maintenance
+
+void TFiscalDevice::clear_DDCommands() {
+  TCustomCommands& cmds = fdd->cmds();
+  for (int i = 0; i < cmds.Count(); ++i) {
+    TCommandsItem& c = cmds.Items(i);
+    for (int k = 0; k < c.iParams().Count(); ++k) c.iParams().Items(k).Properties().EnumeratedValues().Clear();
+    for (int k = 0; k < c.oParams().Count(); ++k) c.oParams().Items(k).Properties().EnumeratedValues().Clear();
+    c.iParams().Clear();
+    c.oParams().Clear();
+  }
+  cmds.Clear();
+  fIndex_Read255 = 0;
+  fIndex_Write255 = 0;
+}
+
+void TFiscalDevice::clear_PCRs() { fdd->pcrs().Clear(); }
+
+bool TFiscalDevice::add_PCR(std::u16string_view t_UnicCode, std::u16string_view t_Name, TOstrel_ItIsType t_ItIs,
+                            TMayUseAfter t_MayUseAfter, TRWType t_ReadWriteType, TPacValueType t_ValueType,
+                            std::u16string_view t_Value, std::int32_t t_SourceIndex_1, std::int32_t t_SourceIndex_2,
+                            std::u16string_view t_Version) {
+  try {
+    // The record stays in the list even when its values cannot be set.
+    return fdd->pcrs().Add().set_PCRValues(t_UnicCode, t_Name, t_ItIs, t_MayUseAfter, t_ReadWriteType, t_ValueType,
+                                           t_Value, t_SourceIndex_1, t_SourceIndex_2, t_Version);
+  } catch (...) {
+    return false;
+  }
+}
+
+void TFiscalDevice::oposProperties_Clear() {
+  TProps& p = fOPOS->Props();
+  p.iValues().Clear();
+  p.bValues().Clear();
+  p.sValues().Clear();
+}
+
+bool TFiscalDevice::opos_AddProperties(std::int32_t tDCode, std::u16string_view tName, std::u16string_view tValue,
+                                       std::u16string_view tVersion, TMayUseAfter tUseAfter, TRWType tMutability) {
+  try {
+    TProps& p = fOPOS->Props();
+    // The item stays in its list even when its settings cannot be set.
+    auto add = [&](auto& item, auto value) {
+      return item.set_Item(tDCode, tName, tVersion, tUseAfter, tMutability) && item.set_ItemValue(value);
+    };
+    if (const std::optional<std::int32_t> i = parseInt32(tValue)) return add(p.iValues().Add(), *i);
+    const bool isTrue = platform::sameTextAscii(tValue, u"True");
+    if (isTrue || platform::sameTextAscii(tValue, u"False")) return add(p.bValues().Add(), isTrue);
+    return add(p.sValues().Add(), tValue);
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace varnik::device
