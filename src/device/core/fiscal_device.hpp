@@ -233,6 +233,12 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
   bool add_DDCommand(std::int32_t tempCmd, std::int32_t tempVariant, std::int32_t tempVersion);
   bool add_DDCommand(std::int32_t tempCmd, std::int32_t tempVariant, std::int32_t tempVersion,
                      std::u16string_view HumanName_2);
+  // A literal second name picks the overload above (it would otherwise be as close to the
+  // group overload below, through the pointer's conversion to bool).
+  bool add_DDCommand(std::int32_t tempCmd, std::int32_t tempVariant, std::int32_t tempVersion,
+                     const char16_t* HumanName_2) {
+    return add_DDCommand(tempCmd, tempVariant, tempVersion, std::u16string_view(HumanName_2));
+  }
   // With a group: "<0 below 100><cmd>_<group>_<name3>", "<group>_<name3>", and as third
   // name <name3> when it holds "_", else "<group>_<name3>".
   bool add_DDCommand(std::int32_t tempCmd, std::int32_t tempVariant, std::int32_t tempVersion,
