@@ -350,7 +350,12 @@ void TCommandsItem::splitByDelimiters(IDeviceCommandHost& h) {
           item.set_Value(TFDMisc::get_Value_Before(s, own, true));
         } else if (!last) {
           const std::u16string& next = oParams_.Items(i + 1).Delimiter().Value();
-          item.set_Value(TFDMisc::get_Value_BetweenDelimiters(s, true, true, own, next));
+          std::u16string value = TFDMisc::get_Value_BetweenDelimiters(s, true, true, own, next);
+          // Without a next delimiter to end it the value is the whole rest, which the
+          // look-up leaves in place; it is taken out here so that the parameters after
+          // this one do not get the same text again.
+          if (s == value) s.clear();
+          item.set_Value(std::move(value));
         } else {
           // The last value is the rest without its own leading delimiter.
           if (!own.empty() && s.starts_with(own)) s.erase(0, own.size());
