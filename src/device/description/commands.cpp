@@ -256,7 +256,8 @@ void TCommandsItem::Assign(const TCommandsItem& source) {
 
 bool TCommandsItem::runInputCheck(IDeviceCommandHost& h) {
   common::TErrContainer& errors = *h.errContainer();
-  // A command without input parameters has nothing to check: it passes with code 0.
+  // A command without input parameters has nothing to check: it passes with code 0 (a
+  // passed check never leaves the interim failure code -1 behind).
   return runChecks(errors, iParams_, inputCode);
 }
 
@@ -354,7 +355,7 @@ void TCommandsItem::splitByDelimiters(IDeviceCommandHost& h) {
           // Without a next delimiter to end it the value is the whole rest, which the
           // look-up leaves in place; it is taken out here so that the parameters after
           // this one do not get the same text again.
-          if (s == value) s.clear();
+          if (next.empty() || s.find(next) == std::u16string::npos) s.clear();
           item.set_Value(std::move(value));
         } else {
           // The last value is the rest without its own leading delimiter.
