@@ -231,14 +231,9 @@ long SerialPort::fill(int timeoutMs) {
     if (r == 0) return 0;
     break;
   }
-  if ((p.revents & POLLIN) == 0) {
-    // POLLHUP without data: the other side is gone for now; nothing to read.
-    if ((p.revents & (POLLERR | POLLNVAL)) != 0) {
-      errno = EIO;
-      fail("poll");
-      return -1;
-    }
-    // The time-out still bounds the call; a wait without limit would never end.
+  // The other side is gone for now; nothing to read. The time-out still bounds the call
+  // (waited out, not polled again at once); a wait without limit would never end.
+  const auto hungUp = [&]() -> long {
     if (timeoutMs < 0) {
       errno = EIO;
       fail("hang-up");
@@ -246,6 +241,14 @@ long SerialPort::fill(int timeoutMs) {
     }
     if (timeoutMs > 0) ::poll(nullptr, 0, timeoutMs);
     return 0;
+  };
+  if ((p.revents & POLLIN) == 0) {
+    if ((p.revents & (POLLERR | POLLNVAL)) != 0) {
+      errno = EIO;
+      fail("poll");
+      return -1;
+    }
+    return hungUp();  // POLLHUP without data
   }
   if (begin_ > 0 && end_ == sizeof buf_) {
     std::memmove(buf_, buf_ + begin_, end_ - begin_);
@@ -259,8 +262,10 @@ long SerialPort::fill(int timeoutMs) {
       return n;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EIO)) return 0;
-    if (n == 0) return 0;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+    // A hung-up line polls readable and then reads nothing (end of file, or EIO) at once,
+    // again and again: taken as an empty poll, it would make every read a busy loop.
+    if (n == 0 || errno == EIO) return hungUp();
     fail("read");
     return -1;
   }

@@ -1,6 +1,16 @@
 #include "platform/serial_port.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+#include <utility>
 
 #include "platform/pty_pair.hpp"
 
@@ -143,6 +153,49 @@ TEST_F(SerialPortTest, ControlBytesPassUntouched) {
   std::string got(256, '\0');
   EXPECT_EQ(port.read(got.data(), got.size()), 256);
   EXPECT_EQ(got, all);
+}
+
+// A line whose other side has gone polls readable and then reads nothing, at once and
+// every time. A read waits out its time-out without spinning on that, and one without any
+// limit fails instead of never returning.
+TEST(SerialPortHangUp, AReadOfAHungUpLineNeitherSpinsNorHangs) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  char name[128] = {};
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  ASSERT_EQ(::ptsname_r(master, name, sizeof name), 0);
+  ScopedEnv env("VARNIK_COM42", name);
+  // Shared with the reading thread, which outlives the test if the read never returns.
+  auto port = std::make_shared<SerialPort>();
+  ASSERT_TRUE(port->open(42)) << port->lastError();
+  ::close(master);
+
+  struct Case {
+    CommTimeouts timeouts;
+    long result;
+  };
+  for (const Case& c : {Case{{0, 0, 300, 0, 0}, 0}, Case{{0, 0, 0, 0, 0}, -1}}) {
+    SCOPED_TRACE(c.timeouts.ReadTotalTimeoutConstant);
+    port->setTimeouts(c.timeouts);
+    auto done = std::make_shared<std::promise<std::pair<long, std::int64_t>>>();
+    std::future<std::pair<long, std::int64_t>> outcome = done->get_future();
+    std::thread([port, done] {
+      const auto cpuMs = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return std::int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+      };
+      const std::int64_t before = cpuMs();
+      char b = 0;
+      const long r = port->read(&b, 1);
+      done->set_value({r, cpuMs() - before});
+    }).detach();
+    ASSERT_EQ(outcome.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    const auto [result, cpu] = outcome.get();
+    EXPECT_EQ(result, c.result);
+    EXPECT_LT(cpu, 100) << "the read polled the line in a loop";
+  }
 }
 
 }  // namespace
