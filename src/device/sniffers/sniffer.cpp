@@ -1,6 +1,7 @@
 #include "device/sniffers/sniffer.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "device/description/folder_setting.hpp"
@@ -306,7 +307,10 @@ bool TSniffer::saveToFile() {
     // A failed write is reported by the file's absence below.
   }
   takeColorSnapshot();
-  return ::access(path.c_str(), F_OK) == 0;
+  // Only a file counts: a folder at the path (an empty settings file name, or a folder of
+  // that name) means nothing was written.
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool TSniffer::loadFromFile() {

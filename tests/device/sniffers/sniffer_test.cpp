@@ -243,6 +243,26 @@ TEST(SnifferSettings, SaveAndLoadRoundTrip) {
   EXPECT_TRUE(ini.ValueExists(u"DebugMode", u"LogFileName"));
 }
 
+// A path that names a folder is not a settings file: nothing is written, so the save fails.
+TEST(SnifferSettings, SaveFailsWhenThePathNamesAFolder) {
+  struct Case {
+    const char* name;
+    bool init;  // without initSniffer the settings file name is empty: the path is the folder
+  };
+  for (const Case& c : {Case{"empty file name", false}, Case{"folder in the file's place", true}}) {
+    SCOPED_TRACE(c.name);
+    TempFolder tmp;
+    TSniffer s;
+    if (c.init) {
+      s.initSniffer();
+      fs::create_directory(tmp.path / "SnifferSettings.ini");
+    }
+    s.set_fileFormat(TSnifferFileFormats::snif_INI);
+    s.set_settingsFolder(tmp.folder());
+    EXPECT_FALSE(s.saveToFile());
+  }
+}
+
 TEST(SnifferSettings, MissingFileGivesTheDefaultsAndOtherFormatsDoNothing) {
   TempFolder tmp;
   TSniffer s;
