@@ -186,7 +186,9 @@ bool SerialPort::configure(const SerialLineSettings& s) {
   // One and a half stop bits exist on Linux only for five-bit bytes, where CSTOPB gives
   // them; otherwise it gives two.
   if (s.stopBits != 0) t.c_cflag |= CSTOPB;
-  t.c_iflag &= ~(IXON | IXOFF | IXANY);
+  // No parity check (a byte with a parity error is passed as it came, never replaced by
+  // 0x00) and no software flow control, as the line settings of the connector ask.
+  t.c_iflag &= ~(INPCK | IXON | IXOFF | IXANY);
   t.c_cc[VMIN] = 0;
   t.c_cc[VTIME] = 0;
   if (::cfsetispeed(&t, code) != 0 || ::cfsetospeed(&t, code) != 0) return fail("speed");

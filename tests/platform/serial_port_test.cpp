@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -121,6 +122,11 @@ TEST_F(SerialPortTest, LineSettingsAreAppliedAndReportedBack) {
   for (const Case& c : {Case{9600, 8, 0, 0}, Case{19200, 7, 2, 2}, Case{115200, 8, 1, 0}, Case{4800, 6, 3, 0},
                         Case{57600, 5, 4, 2}}) {
     SCOPED_TRACE(c.baud);
+    // A parity check left on by an earlier user of the device is switched off.
+    termios before{};
+    ASSERT_EQ(::tcgetattr(port.fd(), &before), 0);
+    before.c_iflag |= INPCK;
+    ASSERT_EQ(::tcsetattr(port.fd(), TCSANOW, &before), 0);
     SerialLineSettings s;
     s.baudRate = c.baud;
     s.byteSize = c.size;
@@ -133,6 +139,9 @@ TEST_F(SerialPortTest, LineSettingsAreAppliedAndReportedBack) {
     EXPECT_EQ(back.stopBits, c.stop);
     EXPECT_FALSE(back.xonXoff);
     EXPECT_FALSE(back.rtsCts);
+    termios after{};
+    ASSERT_EQ(::tcgetattr(port.fd(), &after), 0);
+    EXPECT_EQ(after.c_iflag & INPCK, 0u);
   }
   SerialLineSettings bad;
   bad.baudRate = 12345;
