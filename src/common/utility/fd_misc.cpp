@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <optional>
 
 #include "platform/code_page.hpp"
@@ -123,12 +124,40 @@ locale_t unicodeCtype() {
   return loc;
 }
 
+// Characters that those classes (and the case mappings) count as lower or upper case but
+// that are no letters of category Ll or Lu: ordinal indicators, modifier letters, a
+// combining mark, Roman numerals, circled letters, and the Greek titlecase letters that
+// the upper class holds alone.
+struct CodeRange {
+  char16_t first, last;
+};
+
+constexpr CodeRange kCasedNotLower[] = {
+    {0x00AA, 0x00AA}, {0x00BA, 0x00BA}, {0x02B0, 0x02B8}, {0x02C0, 0x02C1}, {0x02E0, 0x02E4},
+    {0x0345, 0x0345}, {0x037A, 0x037A}, {0x1D2C, 0x1D6A}, {0x1D78, 0x1D78}, {0x1D9B, 0x1DBF},
+    {0x2071, 0x2071}, {0x207F, 0x207F}, {0x2090, 0x209C}, {0x2170, 0x217F}, {0x24D0, 0x24E9},
+    {0x2C7C, 0x2C7D}, {0xA69C, 0xA69D}, {0xA770, 0xA770}, {0xA7F8, 0xA7F9}, {0xAB5C, 0xAB5F},
+};
+
+constexpr CodeRange kCasedNotUpper[] = {
+    {0x1F88, 0x1F8F}, {0x1F98, 0x1F9F}, {0x1FA8, 0x1FAF}, {0x1FBC, 0x1FBC},
+    {0x1FCC, 0x1FCC}, {0x1FFC, 0x1FFC}, {0x2160, 0x216F}, {0x24B6, 0x24CF},
+};
+
+template <std::size_t N>
+bool inRanges(char16_t c, const CodeRange (&ranges)[N]) {
+  return std::any_of(std::begin(ranges), std::end(ranges),
+                     [c](const CodeRange& r) { return c >= r.first && c <= r.last; });
+}
+
 bool isLowerLetter(char16_t c) {
+  if (inRanges(c, kCasedNotLower)) return false;
   if (locale_t loc = unicodeCtype()) return iswlower_l(c, loc) && !iswupper_l(c, loc);
   return platform::toUpper(c) != c;
 }
 
 bool isUpperLetter(char16_t c) {
+  if (inRanges(c, kCasedNotUpper)) return false;
   if (locale_t loc = unicodeCtype()) return iswupper_l(c, loc) && !iswlower_l(c, loc);
   return platform::toLower(c) != c;
 }

@@ -270,6 +270,17 @@ TEST(FDMiscChecks, CharacterClasses) {
   EXPECT_TRUE(TFDMisc::check_For_UpperSymbols(u"\u0416"));
   EXPECT_TRUE(TFDMisc::check_For_UpperSymbols(u"\u010C"));
   EXPECT_FALSE(TFDMisc::check_For_UpperSymbols(u"\u01C5"));
+
+  // Cased characters that are no lower- or upper-case letters: ordinal indicators and
+  // modifier letters, a combining mark, Roman numerals, circled letters, Greek titlecase.
+  for (char16_t c : {u'\u00AA', u'\u00BA', u'\u02B0', u'\u0345', u'\u1D2C', u'\u2170', u'\u24D0', u'\uA770'}) {
+    EXPECT_FALSE(TFDMisc::check_For_LowerSymbols(std::u16string(1, c))) << int(c);
+  }
+  for (char16_t c : {u'\u2160', u'\u24B6', u'\u1F88', u'\u1FFC'}) {
+    EXPECT_FALSE(TFDMisc::check_For_UpperSymbols(std::u16string(1, c))) << int(c);
+  }
+  EXPECT_TRUE(TFDMisc::check_For_LowerSymbols(u"\u2170\u1D6B"));  // U+1D6B is a letter
+  EXPECT_TRUE(TFDMisc::check_For_UpperSymbols(u"\u2160\u1E9E"));
 }
 
 TEST(FDMiscChecks, SpecialSymbols) {
