@@ -291,9 +291,8 @@ std::u16string TFiscalDevice::outputWithCustomCodePage() const {
 }
 
 // With the second packet format the answer's first field is the device's error code. It is
-// read as such only after a successful exchange: after a failed one the failure's code
-// stays (a "0" in the field would otherwise turn the failure into code 0). The fields are
-// split in either case.
+// read as such only after a successful exchange; after a failed one it may replace the
+// failure's code only when it names an error of its own (non-zero).
 void TFiscalDevice::checkAnswerFields(std::uint16_t command, std::u16string_view inputText,
                                       std::u16string_view output, bool& result) {
   if (fMisc == nullptr) return;
@@ -305,9 +304,12 @@ void TFiscalDevice::checkAnswerFields(std::uint16_t command, std::u16string_view
   }
   // The device information asked for without a TAB answers without an error code.
   if (command == kInfoCommand && !holdsTab(inputText)) return;
-  if (!result) return;
   const std::optional<std::int32_t> deviceCode = parseInt32(answerFieldsList[0]);
-  storeCode(deviceCode ? *deviceCode : kFieldNotInteger);
+  if (result) {
+    storeCode(deviceCode ? *deviceCode : kFieldNotInteger);
+  } else if (deviceCode && *deviceCode != 0) {
+    storeCode(*deviceCode);
+  }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -175,8 +175,8 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
   // separators of delimitersList. The result is the exchange's: true when the device
   // answered acceptably. With the second packet format the answer's first field is the
   // device's own error code and becomes the last error code (-10521 when it is not a
-  // number, -10524 when the answer has no field); after a failed exchange the failure's
-  // code stays. False never comes with code 0.
+  // number, -10524 when the answer has no field); after a failed exchange a non-zero
+  // device code replaces the failure's code. False never comes with code 0.
   bool customCommand(std::uint16_t CommandValue, const std::u16string& inputText,
                      std::u16string& outputText) override;
   // The last answer's text in the description's code page; empty when the guard fails.

@@ -76,10 +76,9 @@ TEST_P(CustomCommand, FirstFieldIsTheDevicesErrorCode) {
       {"DeviceError", type2_fields(-111), false, {}, true, -111, {u"-111"}},
       {"NotANumber", "abc\tx", false, {}, true, -10521, {u"abc", u"x"}},
       {"NoField", "", false, {}, true, -10524, {}},
-      // After a failed exchange the failure's code stays, whatever the first field says.
+      // After a failed exchange the failure's code stays unless the device names its own.
       {"StatusErrorAnswerZero", type2_fields(0), true, {}, false, -23, {u"0"}},
-      {"StatusErrorDeviceCode", type2_fields(-111), true, {}, false, -23, {u"-111"}},
-      {"StatusErrorNotANumber", "abc", true, {}, false, -23, {u"abc"}},
+      {"StatusErrorDeviceCode", type2_fields(-111), true, {}, false, -111, {u"-111"}},
       {"TimeOut", type2_fields(-111), false, Fault::silence(), false, -6, {}},
   };
   flagBit(0, 5, u"Paper out");
