@@ -120,6 +120,7 @@ void TcpClient::disconnect() {
   }
   fd_ = -1;
   peerClosed_ = false;
+  justProbedEmpty_ = false;
   inbuf_.clear();
   inpos_ = 0;
 }
@@ -138,6 +139,7 @@ bool TcpClient::setReceiveTimeout(int timeoutMs) {
 }
 
 TcpClient::ReadResult TcpClient::fill(int timeoutMs) {
+  justProbedEmpty_ = false;
   if (fd_ < 0) return ReadResult::Closed;
   if (peerClosed_) return ReadResult::Closed;
   if (inpos_ == inbuf_.size()) {
@@ -166,7 +168,10 @@ TcpClient::ReadResult TcpClient::fill(int timeoutMs) {
       return ReadResult::Closed;
     }
     if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) return ReadResult::TimedOut;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      justProbedEmpty_ = timeoutMs == 0;
+      return ReadResult::TimedOut;
+    }
     fail("recv", errno);
     peerClosed_ = true;
     return ReadResult::Error;
@@ -214,6 +219,12 @@ bool TcpClient::checkReadable(int timeoutMs) {
 
 bool TcpClient::inputBufferEmpty() {
   if (inpos_ < inbuf_.size()) return false;
+  // The connection check of an attempt has just asked the socket and found nothing: the
+  // purge that follows it at once takes that answer instead of asking again.
+  if (justProbedEmpty_) {
+    justProbedEmpty_ = false;
+    return true;
+  }
   return fill(0) != ReadResult::Ok;
 }
 
@@ -227,6 +238,7 @@ void TcpClient::clearInput() {
 }
 
 std::size_t TcpClient::write(const void* buffer, std::size_t n) {
+  justProbedEmpty_ = false;
   if (fd_ < 0) {
     lastError_ = "not connected";
     return 0;

@@ -68,6 +68,7 @@ class TcpClient {
 
   int fd_ = -1;
   int rcvTimeoutMs_ = 0;  // the receive time-out in force on the socket
+  bool justProbedEmpty_ = false;  // the last socket call was a zero-wait read that found nothing
   bool peerClosed_ = false;
   int connectTimeoutMs_ = 5000;
   int readTimeoutMs_ = 1000;
