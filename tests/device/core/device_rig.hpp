@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +73,14 @@ class DeviceRig {
     dev_->OnWait = [this](TFiscalDevice*, std::uint8_t b) { waits_.push_back(b); };
   }
 
+  // As above, with the pseudo-terminal named by VARNIK_COM<comPort>, for a test file that
+  // keeps to a port of its own.
+  DeviceRig(Transport transport, TPacketFormat format, int comPort) : DeviceRig(transport, format) {
+    if (transport != Transport::Pty) return;
+    ::setenv(("VARNIK_COM" + std::to_string(comPort)).c_str(), sim_.pty_path().c_str(), 1);
+    dev_->RS232().set_port(comPort);
+  }
+
   ~DeviceRig() {
     dev_.reset();  // closes the connector before the simulator goes
     sim_.stop();
@@ -117,6 +129,101 @@ class DeviceRig {
   std::unique_ptr<TFiscalDevice> dev_;
   std::vector<AnswerEvent> answers_;
   std::vector<std::uint8_t> waits_;
+};
+
+// One scripted answer of the device: its data field (and status bytes of its own, when
+// given), or nothing at all, so that the exchange times out.
+struct Scripted {
+  Scripted(sim::Reply r) : reply(std::move(r)) {}                // NOLINT: implicit on purpose
+  Scripted(std::string data) : reply(sim::Reply(std::move(data))) {}  // NOLINT
+  Scripted(const char* data) : reply(sim::Reply(data)) {}           // NOLINT
+  static Scripted silence() {
+    Scripted s{sim::Reply{}};
+    s.reply.reset();
+    return s;
+  }
+  std::optional<sim::Reply> reply;  // nullopt: silence
+};
+
+// One command as the device component sent it: the command and data the device received,
+// and the delimiters and open-on-command-only mode the component held as it sent them.
+struct SentCommand {
+  std::uint16_t command = 0;
+  std::string data;
+  std::vector<std::u16string> delimiters;
+  bool ocoecMode = false;
+};
+
+// Plays scripted answers on a rig's simulator and records what the component sent. Every
+// command but the opening status command takes the next scripted answer (an empty answer,
+// error code 0 with Type2, when none is left); the status command gets the default answer
+// and is not recorded. Each command is tried once, so a silent answer ends it with -6. The
+// rig's sniffer is turned on: the send event shows the component's state as it sends.
+class ScriptedDevice {
+ public:
+  explicit ScriptedDevice(DeviceRig& rig) : rig_(rig) {
+    rig.dev().set_repeatCount(1);
+    rig.activateSniffer();
+    rig.dev().OnSendCommand = [this](TFiscalDevice* d, bool, std::int64_t, const std::u16string&,
+                                     const std::u16string&, const std::u16string&, const std::u16string&,
+                                     const std::u16string&, const std::u16string&, const std::u16string& command) {
+      ++sends_;
+      if (command != kStatusCommandText) states_.push_back({0, {}, d->delimitersList.items(), d->ocoecModeOn()});
+    };
+    rig.sim().set_handler([this](std::uint16_t cmd, const std::string&) { return answer(cmd); });
+  }
+  ~ScriptedDevice() {
+    rig_.sim().set_handler(nullptr);
+    rig_.dev().OnSendCommand = nullptr;
+  }
+  ScriptedDevice(const ScriptedDevice&) = delete;
+  ScriptedDevice& operator=(const ScriptedDevice&) = delete;
+
+  // Queues the answers to the coming executions of `command`, after those queued before.
+  void play(std::uint16_t command, const std::vector<Scripted>& steps) {
+    for (const Scripted& step : steps) {
+      // A fault of its own for every step keeps a silent one in its place among the others.
+      rig_.sim().push_fault((step.reply ? sim::Fault{} : sim::Fault::silence()).for_command(command));
+      if (step.reply) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        replies_.push_back(*step.reply);
+      }
+    }
+  }
+
+  // The commands sent so far, the opening status command left out.
+  std::vector<SentCommand> sent() const {
+    // Each request is recorded before it is answered; the wait only covers a slow thread.
+    rig_.sim().wait_for_frames(sends_, std::chrono::seconds(2));
+    std::vector<SentCommand> result;
+    for (const sim::Frame& f : rig_.sim().frames()) {
+      if (!f.valid() || f.cmd == TFiscalDevice::kStatusCommand) continue;
+      SentCommand s = result.size() < states_.size() ? states_[result.size()] : SentCommand{};
+      s.command = f.cmd;
+      s.data = f.data;
+      result.push_back(std::move(s));
+    }
+    return result;
+  }
+
+ private:
+  static constexpr const char16_t* kStatusCommandText = u"74";  // the send event's text of 0x4A
+
+  sim::Reply answer(std::uint16_t cmd) {
+    const sim::Reply none = rig_.sim().format() == sim::Format::Type2 ? sim::Reply(sim::type2_fields(0)) : sim::Reply();
+    if (cmd == TFiscalDevice::kStatusCommand) return none;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (replies_.empty()) return none;
+    sim::Reply r = replies_.front();
+    replies_.pop_front();
+    return r;
+  }
+
+  DeviceRig& rig_;
+  std::mutex mutex_;
+  std::deque<sim::Reply> replies_;  // taken on the simulator's thread
+  std::size_t sends_ = 0;           // every request sent, the status command's included
+  std::vector<SentCommand> states_;
 };
 
 // Bytes from a list of values, for golden frames.

@@ -1,20 +1,25 @@
 // The command item: input checks with their codes, building the data field, running the
-// command and every way of splitting the answer, the output check.
+// command and every way of splitting the answer, the output check. Commands run through a
+// device component against the device simulator, over a loopback TCP socket or a
+// pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "device/core/device_rig.hpp"
 #include "device/description/commands.hpp"
 #include "platform/format_settings.hpp"
 #include "platform/text.hpp"
-#include "test_host.hpp"
 
 namespace varnik::device {
 namespace {
 
-using testing::Reply;
-using testing::TestHost;
+using testing::DeviceRig;
+using testing::Scripted;
+using testing::ScriptedDevice;
+using testing::Transport;
 using Opt = TCheckParamOption;
 using Type = TParameterType;
 
@@ -55,14 +60,37 @@ TIOItem& addParam(TIOParameters& list, const ParamDef& def) {
   return item;
 }
 
+constexpr int kComPort = 61;  // VARNIK_COM61 names this file's pseudo-terminal
+
+// A device component in the first packet format, linked to its utility and error components
+// and connected to a simulated device that plays the answers each test scripts for its
+// command 0x30.
 class CommandsTest : public ::testing::Test {
  protected:
-  TCommandsItem& command() {
-    if (host.dd.cmds().Count() == 0) host.dd.cmds().Add().set_Value(0x30);
-    return host.dd.cmds().Items(0);
+  explicit CommandsTest(Transport transport = Transport::Tcp)
+      : rig(transport, TPacketFormat::protocol_Type1, kComPort), device(rig) {}
+  void SetUp() override {
+    rig.dev().add_DefaultDelimiters();  // as the server does
+    ASSERT_EQ(rig.open(), 0);
   }
-  TestHost host;
+  TCommandsItem& command() {
+    if (rig.dev().dd().cmds().Count() == 0) rig.dev().dd().cmds().Add().set_Value(0x30);
+    return rig.dev().dd().cmds().Items(0);
+  }
+  void play(const std::vector<Scripted>& answers) { device.play(0x30, answers); }
+  std::int32_t code() const { return rig.code(); }
+
+  DeviceRig rig;
+  ScriptedDevice device;
 };
+
+class CommandsOverPty : public CommandsTest {
+ protected:
+  CommandsOverPty() : CommandsTest(Transport::Pty) {}
+};
+
+// Answer bytes of an ASCII text.
+std::string ascii(const std::u16string& text) { return platform::toUtf8(text); }
 
 // ---- input checks ----
 
@@ -77,7 +105,7 @@ class InputCheckTest : public CommandsTest, public ::testing::WithParamInterface
 TEST_P(InputCheckTest, GivesTheCodeOfTheFirstFailingCheck) {
   addParam(command().iParams(), GetParam().def);
   EXPECT_EQ(command().Prepare(), GetParam().code == 0);
-  EXPECT_EQ(host.code(), GetParam().code);
+  EXPECT_EQ(code(), GetParam().code);
   EXPECT_EQ(command().Prepared(), GetParam().code == 0);
 }
 
@@ -139,13 +167,13 @@ TEST_F(CommandsTest, TheFirstFailingParameterEndsTheCheck) {
   addParam(command().iParams(), {Type::ptString, {Opt::Presence}, u""});
   addParam(command().iParams(), {Type::ptInteger, kType, u"x"});
   EXPECT_FALSE(command().Prepare());
-  EXPECT_EQ(host.code(), -10500);
+  EXPECT_EQ(code(), -10500);
 }
 
 TEST_F(CommandsTest, RealNumbersFollowTheProcessDecimalSeparator) {
   addParam(command().iParams(), {Type::ptRealForCurrency, {Opt::ParamType, Opt::LowLimit}, u"2,50", u"1,00"});
   EXPECT_FALSE(command().Prepare());
-  EXPECT_EQ(host.code(), -10505);
+  EXPECT_EQ(code(), -10505);
 
   platform::FormatSettings comma = platform::formatSettings();
   comma.DecimalSeparator = u',';
@@ -155,9 +183,9 @@ TEST_F(CommandsTest, RealNumbersFollowTheProcessDecimalSeparator) {
 }
 
 TEST_F(CommandsTest, WithoutInputParametersPrepareSucceedsWithCodeZero) {
-  host.errContainer()->store_LastErrorCode(-5);
+  rig.errors().store_LastErrorCode(-5);
   EXPECT_TRUE(command().Prepare());
-  EXPECT_EQ(host.code(), 0);
+  EXPECT_EQ(code(), 0);
   EXPECT_TRUE(command().inputText().empty());
 }
 
@@ -196,54 +224,62 @@ TEST_F(CommandsTest, BuildsTheDataFieldFromValuesAndDelimiters) {
 
 // ---- executing ----
 
-TEST_F(CommandsTest, ExecuteSendsTheLow16BitsAndPreparesEveryTime) {
+TEST_F(CommandsOverPty, ExecuteSendsTheLow16BitsAndPreparesEveryTime) {
   command().set_Value(0x1005A);
   TIOItem& in = addParam(command().iParams(), {Type::ptString, {}, u"A"});
-  host.replies = {Reply{u"x"}, Reply{u"y"}};
+  device.play(0x5A, {"x", "y"});
   EXPECT_TRUE(command().Execute());
   EXPECT_FALSE(command().Prepared());
   in.set_Value(u"B");
   EXPECT_TRUE(command().Execute());
-  ASSERT_EQ(host.sent.size(), 2u);
-  EXPECT_EQ(host.sent[0].command, 0x5A);
-  EXPECT_EQ(host.sent[0].input, u"A,");
-  EXPECT_EQ(host.sent[1].input, u"B,");
+  const auto sent = device.sent();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].command, 0x5A);
+  EXPECT_EQ(sent[0].data, "A,");
+  EXPECT_EQ(sent[1].data, "B,");
 }
 
-TEST_F(CommandsTest, TheOutputDelimitersAreInForceDuringTheCommandAndTheDefaultAfterIt) {
+TEST_F(CommandsOverPty, TheOutputDelimitersAreInForceDuringTheCommandAndTheDefaultAfterIt) {
   addParam(command().oParams(), {}).Delimiter().set_Value(u"TAB");
   addParam(command().oParams(), {}).Delimiter().set_Value(u";");
   addParam(command().oParams(), {}).Delimiter().set_Value(u"#9");
-  host.delimiters.Add(u"|");
-  host.replies = {Reply{u"a\tb;c"}};
+  rig.dev().delimitersList.Add(u"|");
+  play({"a\tb;c"});
   ASSERT_TRUE(command().Execute());
-  EXPECT_EQ(host.sent[0].delimiters, (std::vector<std::u16string>{u"\t", u";"}));
-  EXPECT_EQ(host.delimiters.items(), std::vector<std::u16string>{u","});
+  const auto sent = device.sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].delimiters, (std::vector<std::u16string>{u"\t", u";"}));
+  EXPECT_EQ(rig.dev().delimitersList.items(), std::vector<std::u16string>{u","});
   EXPECT_EQ(command().oParams().Items(2).Value(), u"c");
 }
 
-TEST_F(CommandsTest, AFailedExchangeLeavesItsCodeAsTheFirstOutputWithTheSecondPacketFormat) {
+// The device stays silent: the exchange times out (-6).
+TEST_F(CommandsOverPty, AFailedExchangeLeavesItsCodeAsTheFirstOutputWithTheSecondPacketFormat) {
   addParam(command().oParams(), {});
   addParam(command().oParams(), {});
-  host.replies = {Reply{u"", false, -6}};
+  play({Scripted::silence()});
   EXPECT_FALSE(command().Execute());
   EXPECT_EQ(command().oParams().Items(0).Value(), u"");  // first packet format: nothing
 
-  host.dd.LowLevel().set_ProtocolType(TPacketFormat::protocol_Type2);
-  host.replies = {Reply{u"", false, -6}, Reply{u"-111\tx", true, -111}};
+  rig.dev().dd().LowLevel().set_ProtocolType(TPacketFormat::protocol_Type2);
+  rig.sim().set_format(sim::Format::Type2);
+  // The answer is split at the outputs' delimiters before its first field is read as the
+  // device's code, so the outputs of a second-format command are separated by TAB.
+  for (int i = 0; i < command().oParamsCount(); ++i) command().oParams().Items(i).Delimiter().set_Value(u"TAB");
+  play({Scripted::silence(), "-111\tx"});
   EXPECT_FALSE(command().Execute());
   EXPECT_EQ(command().oParams().Items(0).Value(), u"-6");
   command().Execute();
   EXPECT_EQ(command().oParams().Items(0).Value(), u"-111");
   EXPECT_EQ(command().oParams().Items(1).Value(), u"");
-  EXPECT_EQ(host.delimiters.items(), std::vector<std::u16string>{u"\t"});
+  EXPECT_EQ(rig.dev().delimitersList.items(), std::vector<std::u16string>{u"\t"});
 }
 
-TEST_F(CommandsTest, AnInputCheckFailureSendsNothing) {
+TEST_F(CommandsOverPty, AnInputCheckFailureSendsNothing) {
   addParam(command().iParams(), {Type::ptInteger, kType, u"x"});
   EXPECT_FALSE(command().Execute());
-  EXPECT_TRUE(host.sent.empty());
-  EXPECT_EQ(host.code(), -10510);
+  EXPECT_EQ(rig.sim().frame_count(), 0u);  // not even the opening status command
+  EXPECT_EQ(code(), -10510);
 }
 
 // ---- splitting ----
@@ -293,9 +329,9 @@ TEST_P(SplitTest, FillsTheOutputValues) {
     item.Delimiter().set_Length(o.length);
     item.Properties().set_PedalData(o.packed);
   }
-  host.replies = {Reply{c.answer}};
+  play({ascii(c.answer)});
   EXPECT_EQ(command().Execute(), c.code == 0);
-  EXPECT_EQ(host.code(), c.code);
+  EXPECT_EQ(code(), c.code);
   std::vector<std::u16string> values;
   for (int i = 0; i < command().oParamsCount(); ++i) values.push_back(command().oParams().Items(i).Value());
   EXPECT_EQ(values, c.values);
@@ -394,15 +430,24 @@ INSTANTIATE_TEST_SUITE_P(
                   -33028}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A command cannot start without the utility component; here it goes while the command is
+// under way (when the answer has arrived), so the split finds none.
 TEST_F(CommandsTest, WithoutUtilityComponentThePositionSplitKeepsTheWholeAnswer) {
-  host.withMisc = false;
+  auto misc = std::make_unique<common::TFDMisc>();
+  rig.dev().set_Misc(misc.get());
+  rig.dev().OnReceiveAnswer = [&](TFiscalDevice*, bool, std::int64_t, const std::u16string&, const std::u16string&,
+                                  const std::u16string&, const std::u16string&, const std::u16string&,
+                                  const std::u16string&, const std::u16string& answered) {
+    if (answered == u"48") misc.reset();  // the answer of 0x30
+  };
   command().oParams().Add().Delimiter().set_DelimiterType(TDelimiterType::Position);
   command().oParams().Add();
-  host.replies = {Reply{u"AB,CD"}};
+  play({"AB,CD"});
   ASSERT_TRUE(command().Execute());
+  ASSERT_EQ(rig.dev().Misc(), nullptr);
   EXPECT_EQ(command().oParams().Items(0).Value(), u"AB,CD");
   EXPECT_EQ(command().oParams().Items(1).Value(), u"");
-  EXPECT_EQ(host.fields.items(), std::vector<std::u16string>{u"AB,CD"});
+  EXPECT_EQ(rig.dev().answerFieldsList.items(), std::vector<std::u16string>{u"AB,CD"});
 }
 
 // ---- output check ----
@@ -413,7 +458,7 @@ struct OutputCase {
   std::int32_t code;
 };
 
-class OutputCheckTest : public CommandsTest, public ::testing::WithParamInterface<OutputCase> {};
+class OutputCheckTest : public CommandsOverPty, public ::testing::WithParamInterface<OutputCase> {};
 
 TEST_P(OutputCheckTest, DecidesTheResultOfExecute) {
   command().set_CheckOutput(true);
@@ -422,9 +467,9 @@ TEST_P(OutputCheckTest, DecidesTheResultOfExecute) {
     addParam(command().oParams(), def);
     answer += def.value + u",";
   }
-  host.replies = {Reply{answer}};
+  play({ascii(answer)});
   EXPECT_EQ(command().Execute(), GetParam().code == 0);
-  EXPECT_EQ(host.code(), GetParam().code);
+  EXPECT_EQ(code(), GetParam().code);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -466,7 +511,7 @@ TEST_F(CommandsTest, NumberSettersRenameAndBlankNamesBecomeIndexed) {
   first.set_Variant(2);
   first.set_Version(3);
   EXPECT_EQ(first.HumanName(), u"command48Variant2Version3");
-  TCommandsItem& second = host.dd.cmds().Add();
+  TCommandsItem& second = rig.dev().dd().cmds().Add();
   EXPECT_EQ(second.DisplayName(), u"CommandsItem1");
   EXPECT_EQ(second.HumanName(), u"CommandsItem1");
   second.set_HumanName(u"read");
@@ -484,7 +529,7 @@ TEST_F(CommandsTest, AssignCopiesTheWholeDescriptionIntoOwnLists) {
       .set_PedalData(TPedalOutputCase::pedalDataAsRestData);
   source.AdditionalDelimiters().Add().set_Value(u";");
 
-  TCommandsItem& copy = host.dd.cmds().Add();
+  TCommandsItem& copy = rig.dev().dd().cmds().Add();
   copy.Assign(source);
   EXPECT_EQ(copy.Value(), 0x30);
   EXPECT_EQ(copy.HumanName(), u"sale");
@@ -500,7 +545,7 @@ TEST_F(CommandsTest, AssignCopiesTheWholeDescriptionIntoOwnLists) {
 
   source.iParams().Items(0).set_Value(u"changed");
   EXPECT_EQ(copy.iParams().Items(0).Value(), u"5");
-  EXPECT_EQ(copy.iParams().Items(0).owner(), &host);
+  EXPECT_EQ(copy.iParams().Items(0).owner(), &rig.dev());
 }
 
 }  // namespace

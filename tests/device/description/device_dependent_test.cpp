@@ -1,19 +1,23 @@
 // The device description: the country rule, copies, and reading the device information of
-// command 90 in both packet formats.
+// command 90 in both packet formats, through a device component against the device
+// simulator (first packet format over a pseudo-terminal, second over a loopback TCP socket).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "device/core/device_rig.hpp"
 #include "device/description/device_dependent.hpp"
 #include "platform/component.hpp"
-#include "test_host.hpp"
+#include "platform/text.hpp"
 
 namespace varnik::device {
 namespace {
 
-using testing::Reply;
-using testing::TestHost;
+using testing::DeviceRig;
+using testing::Scripted;
+using testing::ScriptedDevice;
+using testing::Transport;
 
 TEST(DeviceDependentTest, CreatedWithItsDefaults) {
   platform::Component device;
@@ -54,8 +58,8 @@ TEST(DeviceDependentTest, CountryRule) {
 }
 
 TEST(DeviceDependentTest, AssignCopiesIntoOwnObjectsAndAppliesTheCountryLast) {
-  TestHost host;
-  TDeviceDependent& source = host.dd;
+  TFiscalDevice device;
+  TDeviceDependent& source = device.dd();
   source.set_CodePage(1250);
   source.set_DeviceType(TFiscalDeviceType::ElectronicCashRegister);
   source.cmds().Add().set_Value(48);
@@ -89,13 +93,35 @@ TEST(DeviceDependentTest, AssignCopiesIntoOwnObjectsAndAppliesTheCountryLast) {
 
 // ---- command 90 ----
 
-std::u16string joined(const std::vector<std::u16string>& fields, char16_t delimiter) {
+constexpr int kComPort = 62;  // VARNIK_COM62 names this file's pseudo-terminal
+constexpr std::uint16_t kInfo = 90;
+
+// A device component linked to its utility and error components and connected to a
+// simulated device that plays the answers a test scripts for command 90; the first packet
+// format over a pseudo-terminal, the second over a loopback TCP socket.
+struct InfoRig {
+  explicit InfoRig(TPacketFormat format)
+      : rig(format == TPacketFormat::protocol_Type1 ? Transport::Pty : Transport::Tcp, format, kComPort),
+        device(rig) {
+    rig.dev().add_DefaultDelimiters();  // as the server does
+    opened = rig.open();
+  }
+  TI90& info() { return rig.dev().dd().i90(); }
+  std::vector<std::u16string> delimiters() { return rig.dev().delimitersList.items(); }
+
+  DeviceRig rig;
+  ScriptedDevice device;
+  std::int32_t opened;
+};
+
+// The answer bytes of ASCII fields joined with `delimiter`.
+std::string joined(const std::vector<std::u16string>& fields, char16_t delimiter) {
   std::u16string text;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) text += delimiter;
     text += fields[i];
   }
-  return text;
+  return platform::toUtf8(text);
 }
 
 const std::vector<std::u16string> kSharp = {u"DTP", u"CCC", u"NNNNNN", u"DD", u"OMV",
@@ -110,69 +136,76 @@ std::vector<std::u16string> plainOf(const TI90& i) {
 }
 
 TEST(DeviceInfoTest, FirstPacketFormatCutsThePlainAnswer) {
-  TestHost host(TPacketFormat::protocol_Type1);
-  host.ocoec = true;
-  host.delimiters.Add(u";");
-  host.replies = {Reply{joined(kSharp, u',')}, Reply{u"FP-01,1.05 12Jan24 10:30,ABCD,0011,SN123,FM,456"}};
-  TI90& info = host.dd.i90();
+  InfoRig host(TPacketFormat::protocol_Type1);
+  ASSERT_EQ(host.opened, 0);
+  host.rig.dev().set_ocoecModeOn(true);
+  host.rig.dev().delimitersList.Add(u";");
+  host.device.play(kInfo, {joined(kSharp, u','), "FP-01,1.05 12Jan24 10:30,ABCD,0011,SN123,FM,456"});
+  TI90& info = host.info();
   ASSERT_TRUE(info.getFromDevice());
   EXPECT_EQ(sharpOf(info), kSharp);
   EXPECT_EQ(plainOf(info), (std::vector<std::u16string>{u"FP-01", u"1.05", u"12Jan24", u"10:30", u"ABCD", u"0011",
                                                          u"SN123", u"FM,456"}));
-  ASSERT_EQ(host.sent.size(), 2u);
-  EXPECT_EQ(host.sent[0].command, 90);
-  EXPECT_EQ(host.sent[0].input, u"#");
-  EXPECT_EQ(host.sent[1].input, u"");
-  EXPECT_EQ(host.sent[0].delimiters, std::vector<std::u16string>{u","});
-  EXPECT_FALSE(host.sent[0].ocoecMode);
-  EXPECT_FALSE(host.sent[1].ocoecMode);
-  EXPECT_TRUE(host.ocoec);
-  EXPECT_EQ(host.delimiters.items(), std::vector<std::u16string>{u","});
+  const auto sent = host.device.sent();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].command, 90);
+  EXPECT_EQ(sent[0].data, "#");
+  EXPECT_EQ(sent[1].data, "");
+  EXPECT_EQ(sent[0].delimiters, std::vector<std::u16string>{u","});
+  EXPECT_FALSE(sent[0].ocoecMode);
+  EXPECT_FALSE(sent[1].ocoecMode);
+  EXPECT_TRUE(host.rig.dev().ocoecModeOn());
+  EXPECT_EQ(host.delimiters(), std::vector<std::u16string>{u","});
 }
 
+// A failed request: the device stays silent and the exchange times out (-6).
 TEST(DeviceInfoTest, FirstPacketFormatCountsOnlyThePlainRequest) {
-  TestHost host(TPacketFormat::protocol_Type1);
-  host.replies = {Reply{u"a,b,c", false, -6}, Reply{u"NAME"}};
-  TI90& info = host.dd.i90();
+  InfoRig host(TPacketFormat::protocol_Type1);
+  ASSERT_EQ(host.opened, 0);
+  host.device.play(kInfo, {Scripted::silence(), "NAME"});
+  TI90& info = host.info();
   EXPECT_TRUE(info.getFromDevice());
   EXPECT_EQ(info.DeviceName(), u"NAME");
   EXPECT_EQ(info.shDTP(), u"");
 
-  host.replies = {Reply{joined(kSharp, u',')}, Reply{u"", false, -6}};
+  host.device.play(kInfo, {joined(kSharp, u','), Scripted::silence()});
   EXPECT_FALSE(info.getFromDevice());
   EXPECT_EQ(info.shBLV(), u"BLV");  // what was read before the failure stays
   EXPECT_EQ(info.DeviceName(), u"");
 }
 
 TEST(DeviceInfoTest, SecondPacketFormatSkipsTheErrorCodeField) {
-  TestHost host(TPacketFormat::protocol_Type2);
+  InfoRig host(TPacketFormat::protocol_Type2);
+  ASSERT_EQ(host.opened, 0);
   std::vector<std::u16string> extended = {u"0"};
   extended.insert(extended.end(), kSharp.begin(), kSharp.end());
-  host.replies = {Reply{joined(extended, u'\t')},
-                  Reply{u"0\tFP-01\t1.05\t12Jan24\t10:30\tABCD\t0011\tSN123\tFM456\textra"}};
-  TI90& info = host.dd.i90();
+  host.device.play(kInfo,
+                   {joined(extended, u'\t'), "0\tFP-01\t1.05\t12Jan24\t10:30\tABCD\t0011\tSN123\tFM456\textra"});
+  TI90& info = host.info();
   ASSERT_TRUE(info.getFromDevice());
   EXPECT_EQ(sharpOf(info), kSharp);
   EXPECT_EQ(plainOf(info), (std::vector<std::u16string>{u"FP-01", u"1.05", u"12Jan24", u"10:30", u"ABCD", u"0011",
                                                          u"SN123", u"FM456"}));
-  ASSERT_EQ(host.sent.size(), 2u);
-  EXPECT_EQ(host.sent[0].input, u"#\t");
-  EXPECT_EQ(host.sent[1].input, u"\t");
-  EXPECT_EQ(host.sent[1].delimiters, std::vector<std::u16string>{u"\t"});
-  EXPECT_EQ(host.delimiters.items(), std::vector<std::u16string>{u"\t"});
+  const auto sent = host.device.sent();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].data, "#\t");
+  EXPECT_EQ(sent[1].data, "\t");
+  EXPECT_EQ(sent[1].delimiters, std::vector<std::u16string>{u"\t"});
+  EXPECT_EQ(host.delimiters(), std::vector<std::u16string>{u"\t"});
 }
 
 TEST(DeviceInfoTest, SecondPacketFormatNeedsAllElevenExtendedFields) {
-  TestHost host(TPacketFormat::protocol_Type2);
+  InfoRig host(TPacketFormat::protocol_Type2);
+  ASSERT_EQ(host.opened, 0);
   std::vector<std::u16string> ten = {u"0"};
   ten.insert(ten.end(), kSharp.begin(), kSharp.end() - 1);
-  host.replies = {Reply{joined(ten, u'\t')}, Reply{u"0\tNAME"}};
-  TI90& info = host.dd.i90();
+  host.device.play(kInfo, {joined(ten, u'\t'), "0\tNAME"});
+  TI90& info = host.info();
   EXPECT_FALSE(info.getFromDevice());
   EXPECT_EQ(info.shHV(), u"HV");
   EXPECT_EQ(info.shBLV(), u"");
-  EXPECT_EQ(host.sent.size(), 1u);  // the plain request is not sent
-  EXPECT_EQ(host.delimiters.items(), std::vector<std::u16string>{u"\t"});
+  EXPECT_EQ(host.device.sent().size(), 1u);  // the plain request is not sent
+  EXPECT_EQ(host.delimiters(), std::vector<std::u16string>{u"\t"});
 }
 
 TEST(DeviceInfoTest, AnOwnerThatIsNoDeviceComponentTouchesNothing) {
