@@ -321,21 +321,6 @@ TEST(CatalogueDeviceCoreFamilies, TranslatedAndRepeatedEntries) { checkRules(kRu
 
 // ----- Scripts of the translations ---------------------------------------------------------
 
-bool hasCyrillic(std::u16string_view s) {
-  for (char16_t c : s) {
-    if (c >= 0x0400 && c <= 0x04FF) return true;
-  }
-  return false;
-}
-
-// Romanian is written with the comma-below letters, never their cedilla look-alikes.
-bool hasCedillaSOrT(std::u16string_view s) {
-  for (char16_t c : s) {
-    if (c == u'\u015E' || c == u'\u015F' || c == u'\u0162' || c == u'\u0163') return true;
-  }
-  return false;
-}
-
 // Catches a text put in the wrong language's field: Bulgarian and Russian own texts are
 // Cyrillic unless they are error identifiers, Romanian and Polish ones never are.
 TEST(CatalogueDeviceCoreFamilies, OwnTextsAreInTheirLanguagesScript) {
@@ -351,9 +336,6 @@ TEST(CatalogueDeviceCoreFamilies, OwnTextsAreInTheirLanguagesScript) {
           EXPECT_TRUE(text.starts_with(u"ERR_") || hasCyrillic(text));
         } else {
           EXPECT_FALSE(hasCyrillic(text));
-        }
-        if (language == L::Romanian) {
-          EXPECT_FALSE(hasCedillaSOrT(text));
         }
       }
     }

@@ -9,46 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "catalogue_family_checks.hpp"
 #include "common/errors/error_catalogue.hpp"
 
 namespace varnik::common {
 namespace {
 
-using L = ErrorLanguages;
-
-// Codes `from` down to `to`, both included (every family here is negative).
-struct Run {
-  std::int32_t from;
-  std::int32_t to;
-};
-
-bool inRuns(const std::vector<Run>& runs, std::int32_t code) {
-  for (const Run& r : runs) {
-    if (code <= r.from && code >= r.to) return true;
-  }
-  return false;
-}
-
-std::u16string unknown(std::int32_t code) {
-  std::u16string text = u"General error/Unknown error. [";
-  for (char c : std::to_string(code)) text.push_back(static_cast<char16_t>(c));
-  return text + u"]";
-}
+using namespace catalogue_checks;
 
 std::u16string ascii(const std::string& s) { return {s.begin(), s.end()}; }
 
-const ErrorFamily& family(int number) { return errorFamilies()[number - 1]; }
-
 // ----- Range, languages, entry count and gaps of each family ------------------------------
-
-struct Shape {
-  int family;
-  std::int32_t first;
-  std::int32_t last;
-  std::uint8_t languages;
-  std::size_t entries;
-  std::vector<Run> gaps;  // empty: none
-};
 
 const Shape kShapes[] = {
     {16, -110000, -110025, kLangAll, 17, {{-110007, -110009}, {-110015, -110020}}},
@@ -67,52 +38,23 @@ const Shape kShapes[] = {
     {27, -111500, -111703, kLangAll, 65, {{-111553, -111553}, {-111562, -111699}}},
 };
 
-TEST(CatalogueDeviceLinkFamilies, RangeLanguagesEntriesAndGaps) {
-  for (const Shape& s : kShapes) {
-    SCOPED_TRACE(s.family);
-    const ErrorFamily& f = family(s.family);
-    ASSERT_EQ(f.number, s.family);
-    EXPECT_EQ(f.first, s.first);
-    EXPECT_EQ(f.last, s.last);
-    EXPECT_EQ(f.languages, s.languages);
-    EXPECT_EQ(f.rows().size(), s.entries);
-    for (std::int32_t code = s.first; code >= s.last; --code) {
-      SCOPED_TRACE(code);
-      EXPECT_EQ(get_ErrorFamily(code), s.family);
-      EXPECT_EQ(find_ErrorEntry(code) == nullptr, inRuns(s.gaps, code));
-    }
-  }
-}
+TEST(CatalogueDeviceLinkFamilies, RangeLanguagesEntriesAndGaps) { checkShapes(kShapes); }
 
 // ----- Edge cases and the entries the family lines show ----------------------------------
 
-struct Case {
-  std::int32_t code;
-  L language;
-  std::u16string text;
-};
-
-void expectTexts(std::span<const Case> cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.code);
-    SCOPED_TRACE(static_cast<int>(c.language));
-    EXPECT_EQ(get_ErrorText(c.code, c.language), c.text);
-  }
-}
-
 TEST(CatalogueDeviceLinkTexts, EdgeCasesAndShownEntries) {
-  const Case cases[] = {
+  const TextCase cases[] = {
       // Entries that say "no error" are texts like any other.
       {-110800, L::English, u"Tax terminal error: No error"},
       {-110900, L::English, u"FISCAL NAKOPITEL( RUSSIA ) error: No error"},
       {-111500, L::English, u"Pinpad error: No error from pinpad"},
       // Codes next to a family's range belong to no family.
-      {-110600, L::English, unknown(-110600)},
-      {-111704, L::English, unknown(-111704)},
-      {-110602, L::Bulgarian, unknown(-110602)},
+      {-110600, L::English, unknownText(-110600)},
+      {-111704, L::English, unknownText(-111704)},
+      {-110602, L::Bulgarian, unknownText(-110602)},
       // Family 25 has no Polish table.
-      {-110901, L::Poland, unknown(-110901)},
-      {-110900, L::Poland, unknown(-110900)},
+      {-110901, L::Poland, unknownText(-110901)},
+      {-110900, L::Poland, unknownText(-110900)},
       // Stored English texts keep their own wording.
       {-111080, L::English, u"Registration mode error: Registration mode error: Out of stock"},
       {-111090, L::English, u"Fix PLU\"s price"},
@@ -136,7 +78,7 @@ TEST(CatalogueDeviceLinkTexts, EdgeCasesAndShownEntries) {
       {-110418, L::Bulgarian, u"Maximum number of unsent Z reports reached!"},
       {-111093, L::Russian, u"Sum for advance payment is bigger than the sum of article"},
   };
-  expectTexts(cases);
+  checkTexts(cases);
 }
 
 TEST(CatalogueDeviceLinkTexts, GapsGiveEmptyTextInEveryLanguageOfTheFamily) {
@@ -149,7 +91,7 @@ TEST(CatalogueDeviceLinkTexts, GapsGiveEmptyTextInEveryLanguageOfTheFamily) {
     for (int language = 0; language < g.languages; ++language) {
       EXPECT_EQ(get_ErrorText(g.code, language), u"") << language;
     }
-    EXPECT_EQ(get_ErrorText(g.code, 5), unknown(g.code));
+    EXPECT_EQ(get_ErrorText(g.code, 5), unknownText(g.code));
   }
 }
 
@@ -175,7 +117,7 @@ TEST(CatalogueDeviceLinkTexts, ParameterErrorsNameTheirParameterInOrder) {
 // ----- Spot checks in every language of every family ---------------------------------------
 
 TEST(CatalogueDeviceLinkTexts, SpotChecksInEveryLanguage) {
-  const Case cases[] = {
+  const TextCase cases[] = {
       {-110005, L::English, u"SAM module error: SAM is already open"},
       {-110005, L::Bulgarian, u"Грешка в SAM модула: SAM вече е отворен"},
       {-110005, L::Russian, u"SAM module error: SAM is already open"},
@@ -262,144 +204,96 @@ TEST(CatalogueDeviceLinkTexts, SpotChecksInEveryLanguage) {
       {-111541, L::Poland, u"Błąd PIN-pada: Naciśnięto przycisk \"OK\""},
       {-111703, L::Bulgarian, u"Въведената сума за кешбек е по-голяма от лимита за кешбек."},
   };
-  expectTexts(cases);
+  checkTexts(cases);
 }
 
 // ----- Which entries are own texts and which repeat English --------------------------------
 
-enum class Kind { Own, English };
-
-// The relation of one language's table to the English one: every entry is of kind
-// `normal` except those listed as the other kind, and `shown` entries, which hold a
-// text of their own that is no translation (their exact texts are checked above).
-struct Relation {
-  int family;
-  L language;
-  Kind normal;
-  std::vector<Run> exceptions;
-  std::vector<Run> shown;
-};
-
-const char16_t* field(const ErrorEntry& e, L language) {
-  switch (language) {
-    case L::Bulgarian: return e.bg;
-    case L::Russian: return e.ru;
-    case L::Romanian: return e.ro;
-    case L::Poland: return e.pl;
-    case L::English: return e.en;
-  }
-  return nullptr;
-}
-
-bool hasCyrillic(std::u16string_view text) {
-  for (char16_t c : text) {
-    if (c >= 0x0400 && c <= 0x04FF) return true;
-  }
-  return false;
-}
-
-const Relation kRelations[] = {
-    {16, L::Bulgarian, Kind::Own, {}, {}},
-    {16, L::Russian, Kind::English, {}, {}},
-    {16, L::Romanian, Kind::Own, {}, {}},
-    {16, L::Poland, Kind::Own, {}, {}},
-
-    {17, L::Bulgarian, Kind::Own, {}, {}},
-    {17, L::Russian, Kind::Own, {{-110100, -110103}, {-110107, -110107}, {-110112, -110112}}, {}},
-    {17, L::Romanian, Kind::Own, {{-110112, -110112}}, {}},
-    {17, L::Poland, Kind::Own, {}, {}},
-
-    {18, L::Bulgarian, Kind::Own, {}, {}},
+// The relation of each language's table to the English one: every entry is of the kind
+// `otherwise` except those listed; "shown" entries hold a given text of their own that is
+// no translation (their exact texts are checked above).
+const LanguageRule kRules[] = {
+    {16, L::Bulgarian, Kind::Own, {}},
+    {16, L::Russian, Kind::English, {}},
+    {16, L::Romanian, Kind::Own, {}},
+    {16, L::Poland, Kind::Own, {}},
+    {17, L::Bulgarian, Kind::Own, {}},
+    {17, L::Russian, Kind::Own,
+     {{{-110100, -110103}, Kind::English},
+      {{-110107, -110107}, Kind::English},
+      {{-110112, -110112}, Kind::English}}},
+    {17, L::Romanian, Kind::Own, {{{-110112, -110112}, Kind::English}}},
+    {17, L::Poland, Kind::Own, {}},
+    {18, L::Bulgarian, Kind::Own, {}},
     {18, L::Russian, Kind::English,
-     {{-110201, -110201}, {-110209, -110209}, {-110213, -110213}, {-110221, -110222}},
-     {{-110223, -110224}}},
-    {18, L::Romanian, Kind::Own, {{-110225, -110226}}, {}},
-    {18, L::Poland, Kind::Own, {}, {}},
-
-    {19, L::Bulgarian, Kind::Own, {{-110410, -110418}}, {}},
-    {19, L::Russian, Kind::English, {}, {}},
-    {19, L::Romanian, Kind::Own, {{-110410, -110418}}, {{-110403, -110405}, {-110420, -110496}}},
-    {19, L::Poland, Kind::Own, {}, {}},
-
-    {20, L::Bulgarian, Kind::Own, {}, {}},
-    {20, L::Russian, Kind::Own, {}, {}},
-    {20, L::Romanian, Kind::Own, {}, {}},
-    {20, L::Poland, Kind::Own, {}, {}},
-
-    {21, L::Bulgarian, Kind::Own, {}, {}},
-    {21, L::Russian, Kind::Own, {{-110507, -110511}}, {{-110506, -110506}}},
-    {21, L::Romanian, Kind::Own, {}, {}},
-    {21, L::Poland, Kind::Own, {}, {}},
-
-    {22, L::Bulgarian, Kind::Own, {}, {}},
-    {22, L::Russian, Kind::English, {}, {}},
-    {22, L::Romanian, Kind::Own, {}, {}},
-    {22, L::Poland, Kind::Own, {}, {}},
-
-    {23, L::Bulgarian, Kind::Own, {}, {}},
-    {23, L::Russian, Kind::English, {}, {}},
-    {23, L::Romanian, Kind::Own, {}, {}},
-    {23, L::Poland, Kind::Own, {}, {}},
-
-    {24, L::Bulgarian, Kind::Own, {}, {}},
-    {24, L::Russian, Kind::English, {}, {}},
-    {24, L::Romanian, Kind::Own, {}, {}},
-    {24, L::Poland, Kind::Own, {}, {}},
-
-    {25, L::Bulgarian, Kind::Own, {}, {}},
-    {25, L::Russian, Kind::Own, {{-110900, -110900}, {-110919, -110923}}, {}},
-    {25, L::Romanian, Kind::English, {{-110901, -110901}}, {}},
-
-    {26, L::Bulgarian, Kind::Own, {}, {}},
+     {{{-110201, -110201}, Kind::Own},
+      {{-110209, -110209}, Kind::Own},
+      {{-110213, -110213}, Kind::Own},
+      {{-110221, -110222}, Kind::Own},
+      {{-110223, -110224}, Kind::Verbatim}}},
+    {18, L::Romanian, Kind::Own, {{{-110225, -110226}, Kind::English}}},
+    {18, L::Poland, Kind::Own, {}},
+    {19, L::Bulgarian, Kind::Own, {{{-110410, -110418}, Kind::English}}},
+    {19, L::Russian, Kind::English, {}},
+    {19, L::Romanian, Kind::Own,
+     {{{-110410, -110418}, Kind::English},
+      {{-110403, -110405}, Kind::Verbatim},
+      {{-110420, -110496}, Kind::Verbatim}}},
+    {19, L::Poland, Kind::Own, {}},
+    {20, L::Bulgarian, Kind::Own, {}},
+    {20, L::Russian, Kind::Own, {}},
+    {20, L::Romanian, Kind::Own, {}},
+    {20, L::Poland, Kind::Own, {}},
+    {21, L::Bulgarian, Kind::Own, {}},
+    {21, L::Russian, Kind::Own, {{{-110507, -110511}, Kind::English}, {{-110506, -110506}, Kind::Verbatim}}},
+    {21, L::Romanian, Kind::Own, {}},
+    {21, L::Poland, Kind::Own, {}},
+    {22, L::Bulgarian, Kind::Own, {}},
+    {22, L::Russian, Kind::English, {}},
+    {22, L::Romanian, Kind::Own, {}},
+    {22, L::Poland, Kind::Own, {}},
+    {23, L::Bulgarian, Kind::Own, {}},
+    {23, L::Russian, Kind::English, {}},
+    {23, L::Romanian, Kind::Own, {}},
+    {23, L::Poland, Kind::Own, {}},
+    {24, L::Bulgarian, Kind::Own, {}},
+    {24, L::Russian, Kind::English, {}},
+    {24, L::Romanian, Kind::Own, {}},
+    {24, L::Poland, Kind::Own, {}},
+    {25, L::Bulgarian, Kind::Own, {}},
+    {25, L::Russian, Kind::Own, {{{-110900, -110900}, Kind::English}, {{-110919, -110923}, Kind::English}}},
+    {25, L::Romanian, Kind::English, {{{-110901, -110901}, Kind::Own}}},
+    {26, L::Bulgarian, Kind::Own, {}},
     {26, L::Russian, Kind::English,
-     {{-111003, -111024}, {-111026, -111036}, {-111061, -111062}, {-111075, -111075},
-      {-111078, -111079}, {-111087, -111088}, {-111091, -111091}},
-     {{-111092, -111092}}},
-    {26, L::Romanian, Kind::Own, {{-111077, -111079}, {-111091, -111091}, {-111094, -111094}},
-     {{-111092, -111093}}},
-    {26, L::Poland, Kind::Own, {}, {}},
-
-    {27, L::Bulgarian, Kind::Own, {}, {}},
-    {27, L::Russian, Kind::English, {}, {}},
-    {27, L::Romanian, Kind::Own, {}, {{-111703, -111703}}},
-    {27, L::Poland, Kind::Own, {}, {}},
+     {{{-111003, -111024}, Kind::Own},
+      {{-111026, -111036}, Kind::Own},
+      {{-111061, -111062}, Kind::Own},
+      {{-111075, -111075}, Kind::Own},
+      {{-111078, -111079}, Kind::Own},
+      {{-111087, -111088}, Kind::Own},
+      {{-111091, -111091}, Kind::Own},
+      {{-111092, -111092}, Kind::Verbatim}}},
+    {26, L::Romanian, Kind::Own,
+     {{{-111077, -111079}, Kind::English},
+      {{-111091, -111091}, Kind::English},
+      {{-111094, -111094}, Kind::English},
+      {{-111092, -111093}, Kind::Verbatim}}},
+    {26, L::Poland, Kind::Own, {}},
+    {27, L::Bulgarian, Kind::Own, {}},
+    {27, L::Russian, Kind::English, {}},
+    {27, L::Romanian, Kind::Own, {{{-111703, -111703}, Kind::Verbatim}}},
+    {27, L::Poland, Kind::Own, {}},
 };
 
 TEST(CatalogueDeviceLinkTranslations, OwnTextsAndEnglishRepeatsFollowEachFamily) {
-  for (const Relation& r : kRelations) {
-    SCOPED_TRACE(r.family);
-    SCOPED_TRACE(static_cast<int>(r.language));
-    for (const ErrorEntry& e : family(r.family).rows()) {
-      SCOPED_TRACE(e.code);
+  checkRules(kRules);
+  // Bulgarian and Russian translations are written in Cyrillic.
+  for (const LanguageRule& r : kRules) {
+    if (r.language != L::Bulgarian && r.language != L::Russian) continue;
+    for (const ErrorEntry& e : errorFamilies()[r.family - 1].rows()) {
       const char16_t* text = field(e, r.language);
-      const bool shown = inRuns(r.shown, e.code);
-      const bool own = shown || ((r.normal == Kind::Own) != inRuns(r.exceptions, e.code));
-      if (!own) {
-        EXPECT_EQ(text, nullptr);
-        continue;
-      }
-      ASSERT_NE(text, nullptr);
-      EXPECT_NE(text, kEnglishWithoutFullStop);
-      EXPECT_NE(std::u16string_view(text), std::u16string_view(e.en));
-      if (!shown && (r.language == L::Bulgarian || r.language == L::Russian)) {
-        EXPECT_TRUE(hasCyrillic(text));
-      }
-    }
-  }
-}
-
-TEST(CatalogueDeviceLinkTranslations, RomanianUsesCommaBelowAndFamily25HasNoPolish) {
-  for (int number = 16; number <= 27; ++number) {
-    for (const ErrorEntry& e : family(number).rows()) {
-      SCOPED_TRACE(e.code);
-      if (e.ro != nullptr) {
-        const std::u16string_view ro(e.ro);
-        for (char16_t cedilla : {u'\u015E', u'\u015F', u'\u0162', u'\u0163'}) {
-          EXPECT_EQ(ro.find(cedilla), std::u16string_view::npos);
-        }
-      }
-      if (number == 25) {
-        EXPECT_EQ(e.pl, nullptr);
+      if (kindOf(r, e.code) == Kind::Own && text != nullptr) {
+        EXPECT_TRUE(hasCyrillic(text)) << e.code << " in language " << static_cast<int>(r.language);
       }
     }
   }

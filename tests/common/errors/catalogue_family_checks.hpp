@@ -49,6 +49,7 @@ inline void checkShapes(std::span<const Shape> shapes) {
     for (std::int32_t code = s.first; range.contains(code); code += s.first < 0 ? -1 : 1) {
       bool gap = false;
       for (const Span& g : s.gaps) gap = gap || g.contains(code);
+      EXPECT_EQ(get_ErrorFamily(code), s.family) << code;
       EXPECT_EQ(find_ErrorEntry(code) == nullptr, gap) << code;
     }
   }
@@ -57,12 +58,26 @@ inline void checkShapes(std::span<const Shape> shapes) {
 struct TextCase {
   std::int32_t code;
   L language;
-  std::u16string_view text;
+  std::u16string text;
 };
+
+// The default text of a code that no table answers.
+inline std::u16string unknownText(std::int32_t code) {
+  std::u16string text = u"General error/Unknown error. [";
+  for (char c : std::to_string(code)) text.push_back(static_cast<char16_t>(c));
+  return text + u"]";
+}
+
+inline bool hasCyrillic(std::u16string_view text) {
+  for (char16_t c : text) {
+    if (c >= 0x0400 && c <= 0x04FF) return true;
+  }
+  return false;
+}
 
 inline void checkTexts(std::span<const TextCase> cases) {
   for (const TextCase& c : cases) {
-    EXPECT_EQ(get_ErrorText(c.code, c.language), std::u16string(c.text))
+    EXPECT_EQ(get_ErrorText(c.code, c.language), c.text)
         << c.code << " in language " << static_cast<int>(c.language);
   }
 }
@@ -126,16 +141,21 @@ inline void checkEntry(const ErrorEntry& e, const char16_t* own, Kind kind) {
   }
 }
 
+// The kind a rule gives a code: the last exception that contains it, else `otherwise`.
+inline Kind kindOf(const LanguageRule& r, std::int32_t code) {
+  Kind kind = r.otherwise;
+  for (const Exception& x : r.exceptions) {
+    if (x.codes.contains(code)) kind = x.kind;
+  }
+  return kind;
+}
+
 inline void checkRules(std::span<const LanguageRule> rules) {
   for (const LanguageRule& r : rules) {
     for (const ErrorEntry& e : errorFamilies()[r.family - 1].rows()) {
       SCOPED_TRACE(testing::Message() << "family " << r.family << ", code " << e.code
                                       << ", language " << static_cast<int>(r.language));
-      Kind kind = r.otherwise;
-      for (const Exception& x : r.exceptions) {
-        if (x.codes.contains(e.code)) kind = x.kind;
-      }
-      checkEntry(e, field(e, r.language), kind);
+      checkEntry(e, field(e, r.language), kindOf(r, e.code));
     }
   }
 }

@@ -49,6 +49,19 @@ TEST(CatalogueTables, RowsAreSortedInsideTheirRangeAndFollowTheirLanguages) {
   }
 }
 
+// Romanian is written with the comma-below letters, never their cedilla look-alikes.
+TEST(CatalogueTables, RomanianUsesCommaBelowLetters) {
+  for (const auto& f : errorFamilies()) {
+    for (const auto& row : f.rows()) {
+      if (row.ro == nullptr) continue;
+      const std::u16string_view ro(row.ro);
+      for (char16_t cedilla : {u'\u015E', u'\u015F', u'\u0162', u'\u0163'}) {
+        EXPECT_EQ(ro.find(cedilla), std::u16string_view::npos) << row.code;
+      }
+    }
+  }
+}
+
 TEST(CatalogueLookup, FamilyOfCode) {
   struct Case { std::int32_t code; int family; } cases[] = {
       {1, 1}, {52, 1}, {53, 0}, {0, 0}, {-1, 37}, {-25, 37}, {-26, 0}, {-9999, 0},
