@@ -17,12 +17,16 @@ Component::~Component() {
     observer->removeFreeNotification(this);
     observer->notification(this, Operation::Remove);
   }
-  // Free the owned components, last created first.
+  // Free the adopted children, last created first; the others only lose their owner.
   while (!components_.empty()) {
     Component* child = components_.back();
     components_.pop_back();
     child->owner_ = nullptr;
-    delete child;
+    auto it = std::find(adopted_.begin(), adopted_.end(), child);
+    if (it != adopted_.end()) {
+      adopted_.erase(it);
+      delete child;
+    }
   }
   if (owner_ != nullptr) owner_->removeComponent(this);
 }
@@ -43,11 +47,18 @@ void Component::removeFreeNotification(Component* observer) {
 
 void Component::notification(Component*, Operation) {}
 
+void Component::adopt(Component* child) {
+  if (child == nullptr || child->owner_ != this) return;
+  if (std::find(adopted_.begin(), adopted_.end(), child) == adopted_.end()) adopted_.push_back(child);
+}
+
 void Component::insertComponent(Component* child) { components_.push_back(child); }
 
 void Component::removeComponent(Component* child) {
   auto it = std::find(components_.begin(), components_.end(), child);
   if (it != components_.end()) components_.erase(it);
+  auto adoptedIt = std::find(adopted_.begin(), adopted_.end(), child);
+  if (adoptedIt != adopted_.end()) adopted_.erase(adoptedIt);
 }
 
 }  // namespace varnik::platform

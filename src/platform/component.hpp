@@ -1,9 +1,12 @@
-// Components with an owner and a removal notice: a component frees the components it owns,
-// and tells every component that registered for it when it goes, so that links held by
-// others are cleared instead of left dangling.
+// Components with an owner and a removal notice: a component lists the components created
+// with it as their owner, frees those it was handed on the heap (create/adopt), and tells
+// every component that registered for it when it goes, so that links held by others are
+// cleared instead of left dangling. A child that lives on the stack, in a member or in a
+// unique_ptr belongs to whoever holds it: its owner only lets go of it.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace varnik::platform {
@@ -17,6 +20,16 @@ class Component {
 
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
+
+  // Makes a component on the heap with this one as its owner, which frees it.
+  template <class T, class... Args>
+  T& create(Args&&... args) {
+    T* child = new T(this, std::forward<Args>(args)...);
+    adopt(child);
+    return *child;
+  }
+  // Hands a heap component whose owner is this one over to it: it is freed with this one.
+  void adopt(Component* child);
 
   Component* owner() const { return owner_; }
   const std::vector<Component*>& components() const { return components_; }
@@ -39,7 +52,8 @@ class Component {
 
   Component* owner_ = nullptr;
   std::u16string name_;
-  std::vector<Component*> components_;  // owned
+  std::vector<Component*> components_;  // listed children, creation order
+  std::vector<Component*> adopted_;     // those of them freed with this one
   std::vector<Component*> observers_;   // told when this one goes
   bool destroying_ = false;
 };

@@ -1,11 +1,38 @@
 #include "platform/format_settings.hpp"
 
+#include <mutex>
+
 namespace varnik::platform {
 
-FormatSettings& formatSettings() {
+namespace {
+
+std::mutex defaultsMutex;
+FormatSettings& defaults() {
   static FormatSettings settings;
   return settings;
 }
+
+}  // namespace
+
+FormatSettings defaultFormatSettings() {
+  std::lock_guard lock(defaultsMutex);
+  return defaults();
+}
+
+FormatSettings& formatSettings() {
+  thread_local FormatSettings settings = defaultFormatSettings();
+  return settings;
+}
+
+void setDefaultFormatSettings(const FormatSettings& settings) {
+  {
+    std::lock_guard lock(defaultsMutex);
+    defaults() = settings;
+  }
+  formatSettings() = settings;
+}
+
+void resetFormatSettings() { formatSettings() = defaultFormatSettings(); }
 
 ScopedFormatSettings::ScopedFormatSettings(const FormatSettings& temporary)
     : saved_(formatSettings()) {
@@ -31,8 +58,11 @@ char16_t lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char1
 
 }  // namespace
 
-std::u16string formatDateTime(std::u16string_view format, const LocalDateTime& v) {
-  const FormatSettings& fs = formatSettings();
+std::u16string formatDateTime(std::u16string_view format, const LocalDateTime& value) {
+  return formatDateTime(format, value, formatSettings());
+}
+
+std::u16string formatDateTime(std::u16string_view format, const LocalDateTime& v, const FormatSettings& fs) {
   std::u16string out;
   bool afterHour = false;
   std::size_t i = 0;
@@ -72,9 +102,10 @@ std::u16string formatDateTime(std::u16string_view format, const LocalDateTime& v
   return out;
 }
 
-std::u16string dateTimeToStr(const LocalDateTime& value) {
-  const FormatSettings& fs = formatSettings();
-  return formatDateTime(fs.ShortDateFormat, value) + u" " + formatDateTime(fs.LongTimeFormat, value);
+std::u16string dateTimeToStr(const LocalDateTime& value, const FormatSettings& fs) {
+  return formatDateTime(fs.ShortDateFormat, value, fs) + u" " + formatDateTime(fs.LongTimeFormat, value, fs);
 }
+
+std::u16string dateTimeToStr(const LocalDateTime& value) { return dateTimeToStr(value, formatSettings()); }
 
 }  // namespace varnik::platform

@@ -1,5 +1,7 @@
-// The process-wide number, date and time format settings. Every number and date text of
-// the system goes through them; the C locale is never changed.
+// Number, date and time format settings. The process keeps one set of defaults (the server
+// fixes them at start); every thread works on its own copy, taken from the defaults the first
+// time the thread asks, so an object that changes its formats changes neither the process nor
+// another object's thread. The C locale is never changed.
 #pragma once
 
 #include <string>
@@ -17,10 +19,17 @@ struct FormatSettings {
   std::u16string LongTimeFormat = u"hh:mm:ss";
 };
 
-// The current process-wide settings (read and change them on the thread that owns the
-// server; a scoped override restores them).
+// The calling thread's settings.
 FormatSettings& formatSettings();
 
+// The process defaults that new threads start from; safe from any thread.
+FormatSettings defaultFormatSettings();
+// Sets the process defaults and the calling thread's settings to `settings`.
+void setDefaultFormatSettings(const FormatSettings& settings);
+// Puts the calling thread's settings back to the process defaults.
+void resetFormatSettings();
+
+// Overrides the calling thread's settings for a scope.
 class ScopedFormatSettings {
  public:
   explicit ScopedFormatSettings(const FormatSettings& temporary);
@@ -36,8 +45,11 @@ class ScopedFormatSettings {
 // h, hh, n, nn, s, ss, z, zzz; "/" is the date separator and ":" the time separator of
 // the settings; text in single or double quotes is copied as it stands. As in the
 // original runtime, "m" or "mm" right after an hour token means minutes.
+std::u16string formatDateTime(std::u16string_view format, const LocalDateTime& value,
+                              const FormatSettings& settings);
 std::u16string formatDateTime(std::u16string_view format, const LocalDateTime& value);
 // The date in ShortDateFormat, a blank, and the time in LongTimeFormat.
+std::u16string dateTimeToStr(const LocalDateTime& value, const FormatSettings& settings);
 std::u16string dateTimeToStr(const LocalDateTime& value);
 
 }  // namespace varnik::platform

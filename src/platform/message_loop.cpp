@@ -1,7 +1,5 @@
 #include "platform/message_loop.hpp"
 
-#include <atomic>
-
 namespace varnik::platform {
 
 void MessageLoop::post(Task task) {
@@ -59,13 +57,13 @@ bool MessageLoop::quitting() const {
 }
 
 namespace {
-std::atomic<MessageLoop*> installed{nullptr};
+thread_local MessageLoop* installed = nullptr;
 }
 
-void installMessageLoop(MessageLoop* loop) { installed.store(loop); }
-MessageLoop* installedMessageLoop() { return installed.load(); }
+void installMessageLoop(MessageLoop* loop) { installed = loop; }
+MessageLoop* installedMessageLoop() { return installed; }
 void processMessages() {
-  if (MessageLoop* loop = installed.load()) loop->processMessages();
+  if (MessageLoop* loop = installed) loop->processMessages();
 }
 
 }  // namespace varnik::platform

@@ -1,6 +1,7 @@
 // The application's message loop. Code that waits (sleeps, scripts, long file reads)
-// calls processMessages() so that queued work, such as incoming automation calls, runs
-// meanwhile. Until the server installs its loop, the process-wide hook does nothing.
+// calls processMessages() so that queued work of the thread's own loop runs meanwhile. The
+// hook belongs to the calling thread: it does nothing on a thread that installed no loop,
+// such as an automation object's apartment, where nothing may run nested inside a member.
 #pragma once
 
 #include <condition_variable>
@@ -32,7 +33,7 @@ class MessageLoop {
   bool quit_ = false;
 };
 
-// The process-wide pump hook.
+// The calling thread's pump hook.
 void installMessageLoop(MessageLoop* loop);  // nullptr uninstalls
 MessageLoop* installedMessageLoop();
 void processMessages();

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
+#include <thread>
 
 #include "platform/component.hpp"
 #include "platform/format_settings.hpp"
@@ -29,13 +31,31 @@ struct Counted : Component {
 TEST(Component, OwnerFreesItsChildrenAndLinksAreClearedOnRemoval) {
   int deaths = 0;
   auto* owner = new Component();
-  auto* a = new Counted(owner, deaths);
-  new Counted(owner, deaths);
+  Counted& a = owner->create<Counted>(deaths);
+  owner->create<Counted>(deaths);
+  owner->adopt(new Counted(owner, deaths));
+  EXPECT_EQ(owner->components().size(), 3u);
+  delete &a;  // a child freed early leaves its owner's list
   EXPECT_EQ(owner->components().size(), 2u);
-  delete a;  // a child freed early leaves its owner's list
-  EXPECT_EQ(owner->components().size(), 1u);
   delete owner;
-  EXPECT_EQ(deaths, 2);
+  EXPECT_EQ(deaths, 3);
+
+  // Children held elsewhere (the stack, a unique_ptr) outlive their owner and are freed
+  // once, by their holder; the owner only lets go of them.
+  {
+    auto held = std::make_unique<Component>();
+    Counted onStack(held.get(), deaths);
+    auto inPointer = std::make_unique<Counted>(held.get(), deaths);
+    held.reset();
+    EXPECT_EQ(onStack.owner(), nullptr);
+    EXPECT_EQ(inPointer->owner(), nullptr);
+    EXPECT_EQ(deaths, 3);
+  }
+  EXPECT_EQ(deaths, 5);
+  // Only a child of this owner can be adopted.
+  Component other;
+  Counted stranger(nullptr, deaths);
+  other.adopt(&stranger);
 
   Linker holder;
   {
@@ -84,6 +104,29 @@ TEST(FormatSettings, DateTimeTokens) {
     EXPECT_EQ(dateTimeToStr(d), u"2026-03-04 05:06:07");
   }
   EXPECT_EQ(dateTimeToStr(d), u"04.03.2026 05:06:07");
+  EXPECT_EQ(dateTimeToStr(d, other), u"2026-03-04 05:06:07");
+}
+
+// Each thread starts from the process defaults and changes only its own settings.
+TEST(FormatSettings, ThreadsStartFromTheDefaultsAndChangeOnlyTheirOwn) {
+  const FormatSettings saved = defaultFormatSettings();
+  FormatSettings comma = saved;
+  comma.DecimalSeparator = u',';
+  setDefaultFormatSettings(comma);
+  EXPECT_EQ(formatSettings().DecimalSeparator, u',');
+  char16_t seenByNewThread = 0, afterOwnChange = 0;
+  std::thread([&] {
+    seenByNewThread = formatSettings().DecimalSeparator;
+    formatSettings().DecimalSeparator = u';';
+    afterOwnChange = formatSettings().DecimalSeparator;
+  }).join();
+  EXPECT_EQ(seenByNewThread, u',');
+  EXPECT_EQ(afterOwnChange, u';');
+  EXPECT_EQ(formatSettings().DecimalSeparator, u',');
+  formatSettings().DecimalSeparator = u'#';
+  resetFormatSettings();
+  EXPECT_EQ(formatSettings().DecimalSeparator, u',');
+  setDefaultFormatSettings(saved);
 }
 
 TEST(MessageLoop, RunsPendingTasksReentrantlyAndQuits) {
@@ -102,6 +145,12 @@ TEST(MessageLoop, RunsPendingTasksReentrantlyAndQuits) {
   installMessageLoop(&loop);
   int ran = 0;
   loop.post([&] { ++ran; });
+  // The hook is the installing thread's: another thread's pump runs nothing of this loop.
+  std::thread([] {
+    EXPECT_EQ(installedMessageLoop(), nullptr);
+    processMessages();
+  }).join();
+  EXPECT_EQ(ran, 0);
   processMessages();
   EXPECT_EQ(ran, 1);
   installMessageLoop(nullptr);

@@ -8,6 +8,7 @@
 #include "platform/alerts.hpp"
 #include "platform/clock.hpp"
 #include "platform/code_page.hpp"
+#include "platform/file_lock.hpp"
 #include "platform/folders.hpp"
 #include "platform/format_settings.hpp"
 #include "platform/ini_file.hpp"
@@ -157,6 +158,7 @@ bool TErrContainer::check_FoldersForAccess() {
 bool TErrContainer::create_LogFile(bool RewriteIfExist) {
   if (!accessTo_->LogFolder()) return false;
   const std::string path = toUtf8(folders_->Log() + logFile_->FileName());
+  const auto fileLock = platform::lockFile(path);
   const bool exists = fileExists(path);
   if (!exists || RewriteIfExist) {
     if (!platform::writeFileAtomically(path, {})) raiseLogError("create_LogFile", "cannot write " + path);
@@ -168,6 +170,8 @@ bool TErrContainer::writeLine(const char* operation, std::u16string_view folder,
   if (!Folders::forceDirectories(folder)) return false;
   const std::string path = toUtf8(Folders::withDelimiter(folder) + logFile_->FileName());
   const auto codePage = static_cast<std::uint32_t>(logFile_->CodePage());
+  // Several objects may log into one file: the read, append and rewrite are one step.
+  const auto fileLock = platform::lockFile(path);
   std::vector<std::u16string> lines;
   if (fileExists(path)) {
     if (logFile_->AppendFile()) {

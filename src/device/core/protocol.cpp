@@ -36,20 +36,14 @@ constexpr std::uint16_t kAnswerLenBase2 = 0x33;   // LEN(4), SEQ, CMD(4), 04, ei
 
 constexpr std::uint8_t kFirstSeq = 0x20;
 
-// Every time text of an exchange reads hours, minutes, seconds and milliseconds; the
-// process-wide time format is switched for the moment and restored.
-class ExchangeTimeFormat {
- public:
-  ExchangeTimeFormat() : scope_(withMilliseconds()) {}
-
- private:
-  static platform::FormatSettings withMilliseconds() {
-    platform::FormatSettings fs = platform::formatSettings();
-    fs.LongTimeFormat = u"hh:mm:ss:zzz";
-    return fs;
-  }
-  platform::ScopedFormatSettings scope_;
-};
+// Every time text of an exchange reads hours, minutes, seconds and milliseconds: the
+// thread's formats with that time format, passed to the conversion (the settings
+// themselves are never switched, so nothing else sees the exchange's format).
+platform::FormatSettings exchangeTimeFormat() {
+  platform::FormatSettings fs = platform::formatSettings();
+  fs.LongTimeFormat = u"hh:mm:ss:zzz";
+  return fs;
+}
 
 char lowerHexDigit(unsigned v) { return static_cast<char>(v < 10 ? '0' + v : 'a' + v - 10); }
 
@@ -301,7 +295,6 @@ bool TFiscalDevice::sendRequest(std::int32_t attempt, std::uint16_t command) {
     return false;
   }
   if (fSniffer != nullptr) {
-    ExchangeTimeFormat format;
     TSnifferValues& v = fSniffer->values;
     v.cRepeatIndex.toDeviceValue = platform::intToStr(attempt);
     v.cCommand.toDeviceValue = platform::intToStr(command);
@@ -334,7 +327,6 @@ void TFiscalDevice::beginAnswer(std::int32_t attempt, std::uint16_t command) {
   if (TConnector* c = activeConnector()) c->Sniffer().clearDirection(TDataDirection::fromDevice);
   fAnsiTextOutput.clear();
   if (fSniffer != nullptr) {
-    ExchangeTimeFormat format;
     TSnifferValues& v = fSniffer->values;
     v.cRepeatIndex.fromDeviceValue = platform::intToStr(attempt);
     v.cCommand.fromDeviceValue = platform::intToStr(command);
@@ -657,7 +649,9 @@ bool TFiscalDevice::readAnswer_Raw() {
 // ---------------------------------------------------------------------------------------
 // Sniffer and events
 
-std::u16string TFiscalDevice::timeText() const { return platform::dateTimeToStr(platform::localNow()); }
+std::u16string TFiscalDevice::timeText() const {
+  return platform::dateTimeToStr(platform::localNow(), exchangeTimeFormat());
+}
 
 void TFiscalDevice::markOutcome(bool success) {
   if (fSniffer == nullptr) return;
@@ -670,10 +664,10 @@ void TFiscalDevice::logDirection(TSniffer& s, TDataDirection d) {
   if (!s.calc_FullRows()) return;
   s.calculate_FullRows(d);
   if (!s.saveToFile_isOn()) return;
-  ExchangeTimeFormat format;
+  const platform::FormatSettings format = exchangeTimeFormat();
   const bool toDevice = d == TDataDirection::toDevice;
-  s.logThis(toDevice ? s.full.text_ToDeviceRow : s.full.text_FromDeviceRow, true);
-  s.logThis(toDevice ? s.full.hex_ToDeviceRow : s.full.hex_FromDeviceRow, true);
+  s.logThis(toDevice ? s.full.text_ToDeviceRow : s.full.text_FromDeviceRow, true, format);
+  s.logThis(toDevice ? s.full.hex_ToDeviceRow : s.full.hex_FromDeviceRow, true, format);
 }
 
 void TFiscalDevice::fireCommunication(const TCommunicationEvent& event, bool success, TDataDirection d,
@@ -683,7 +677,6 @@ void TFiscalDevice::fireCommunication(const TCommunicationEvent& event, bool suc
   const TSnifferValues& v = s.values;
   std::u16string time;
   if (freshTime) {
-    ExchangeTimeFormat format;
     time = timeText();
   } else {
     time = v.cDateTime.value(d);

@@ -7,6 +7,7 @@
 #include "device/description/folder_setting.hpp"
 #include "platform/clock.hpp"
 #include "platform/code_page.hpp"
+#include "platform/file_lock.hpp"
 #include "platform/format_settings.hpp"
 #include "platform/ini_file.hpp"
 #include "platform/text.hpp"
@@ -226,10 +227,14 @@ void TSniffer::calculate_FullRows(TDataDirection d) {
 // Log file
 
 void TSniffer::logThis(std::u16string_view targetText, bool withDateTime) {
+  logThis(targetText, withDateTime, platform::formatSettings());
+}
+
+void TSniffer::logThis(std::u16string_view targetText, bool withDateTime, const platform::FormatSettings& timeFormat) {
   if (!saveToFileIsOn_ || !folderExists(logFolder_)) return;
   std::u16string line;
   if (withDateTime) {
-    line = nowText();
+    line = platform::dateTimeToStr(platform::localNow(), timeFormat);
     line += u':';
   }
   line += targetText;
@@ -237,6 +242,7 @@ void TSniffer::logThis(std::u16string_view targetText, bool withDateTime) {
   const std::string bytes = platform::CodePage::encode(line, platform::CodePage::systemAnsi());
   const std::string path = platform::toUtf8(logFolder_ + logFileName_);
   // Opened, appended and closed for every line, so a line written before a crash stays.
+  const auto fileLock = platform::lockFile(path);
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return;
   std::size_t done = 0;

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/format_settings.hpp"
+
 namespace varnik::platform {
 class Component;
 }
@@ -167,8 +169,10 @@ class TSniffer {
   bool saveToFile();
   // Appends one CR LF ended line to logFolder + logFileName (in the system's 8-bit code
   // page) while saveToFile_isOn; with date and time the line starts with the current date
-  // and time and ":". Never reports a failure.
+  // and time and ":", in the calling thread's formats or in `timeFormat`. Never reports a
+  // failure. Lines from several threads never interleave.
   void logThis(std::u16string_view targetText, bool withDateTime);
+  void logThis(std::u16string_view targetText, bool withDateTime, const platform::FormatSettings& timeFormat);
   void calculate_Headers(TDataDirection dataDirection);
   void calculate_FullRows(TDataDirection dataDirection);
   // Copies the stored colours back into the items.

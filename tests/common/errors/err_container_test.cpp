@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "common/errors/err_container.hpp"
 #include "platform/alerts.hpp"
@@ -158,6 +159,26 @@ TEST_F(ErrContainerTest, RowLimitDropsTheOldestLines) {
   int lines = 0;
   for (std::string l; std::getline(in, l);) ++lines;
   EXPECT_EQ(lines, 7);
+}
+
+// Two containers on two threads log into one file: no line is lost to the other's rewrite.
+TEST_F(ErrContainerTest, TwoThreadsAppendingToOneLogLoseNoLine) {
+  TErrContainer second;
+  second.Folders().set_Log(errc_->Folders().Log());
+  second.check_FoldersForAccess();
+  second.LogFile().set_FileName(errc_->LogFile().FileName());
+  constexpr int kLines = 40;
+  auto writer = [](TErrContainer& c, const char16_t* tag) {
+    for (int i = 0; i < kLines; ++i) c.log_Message(tag);
+  };
+  std::thread a(writer, std::ref(*errc_), u"a");
+  std::thread b(writer, std::ref(second), u"b");
+  a.join();
+  b.join();
+  std::ifstream in(logPath());
+  int lines = 0;
+  for (std::string l; std::getline(in, l);) ++lines;
+  EXPECT_EQ(lines, 2 * kLines);
 }
 
 TEST_F(ErrContainerTest, LogIsWrittenInItsCodePage) {
