@@ -10,6 +10,8 @@
 #include <iterator>
 #include <optional>
 
+#include "common/utility/guarded.hpp"
+#include "common/utility/hex.hpp"
 #include "platform/code_page.hpp"
 #include "platform/text.hpp"
 
@@ -24,15 +26,7 @@ constexpr char16_t kTab = 9;
 constexpr char16_t kLf = 10;
 constexpr char16_t kCr = 13;
 
-// Runs `body`; a failure inside gives `fallback`.
-template <class R, class F>
-R guarded(R fallback, F&& body) {
-  try {
-    return body();
-  } catch (const std::exception&) {
-    return fallback;
-  }
-}
+using detail::guarded;
 
 // Upper case of the letters a-z only: the names matched here are ASCII, and no other
 // letter may turn into one of them.
@@ -78,21 +72,15 @@ std::u16string systemByte(std::uint8_t b) {
 }
 
 std::u16string hexText(std::istream& stream, bool lowerCase) {
-  static constexpr char kUpper[] = "0123456789ABCDEF";
-  static constexpr char kLower[] = "0123456789abcdef";
-  const char* digits = lowerCase ? kLower : kUpper;
   std::u16string out;
   try {
     char buffer[4096];
     while (stream) {
       stream.read(buffer, sizeof buffer);
       const std::streamsize got = stream.gcount();
-      for (std::streamsize i = 0; i < got; ++i) {
-        const unsigned char b = static_cast<unsigned char>(buffer[i]);
-        out.push_back(static_cast<char16_t>(digits[b >> 4]));
-        out.push_back(static_cast<char16_t>(digits[b & 15]));
-      }
       if (got <= 0) break;
+      appendHex(out, std::string_view(buffer, static_cast<std::size_t>(got)),
+                lowerCase ? HexCase::Lower : HexCase::Upper);
     }
   } catch (const std::exception&) {
     // A stream that raises: what was read so far is the result.
@@ -352,15 +340,13 @@ std::u16string TFDMisc::convert_Stream_ToString(std::istream& Stream, bool itisL
 // ---- Byte, hex and bit helpers ----
 
 std::u16string TFDMisc::byteToHex(std::uint8_t B) {
-  static constexpr char16_t kDigits[] = u"0123456789abcdef";
-  return {kDigits[B >> 4], kDigits[B & 15]};
+  std::u16string out;
+  appendHexByte(out, B, HexCase::Lower);
+  return out;
 }
 
 void TFDMisc::putByteToHEX(std::uint8_t targetByte, std::u16string& targetString) {
-  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-  targetString.push_back(kDigits[targetByte >> 4]);
-  targetString.push_back(kDigits[targetByte & 15]);
-  targetString.push_back(u' ');
+  appendHexByte(targetString, targetByte, HexCase::Upper, u' ');
 }
 
 std::uint8_t TFDMisc::hexDigit(char c) {

@@ -1,9 +1,9 @@
 // The utility component: text and code-page conversion, byte and hex helpers, the escapes
 // with which clients write control characters and printer sequences into command input,
 // field extraction from device answers, keyword selection, filling to a width and
-// character-class checks.
+// character-class checks; digests, identifiers and CSV.
 //
-// The text operations hold no state and are static: any instance, or none, may be used.
+// Operations that hold no state are static: any instance, or none, may be used.
 // Wide text is UTF-16 (positions 1-based where a rule counts them); 8-bit text is a byte
 // string in the code page passed beside it. Unless a comment says otherwise an operation
 // never throws: a failure inside gives its empty or failure value.
@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ios>
 #include <istream>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,12 @@ namespace varnik::common {
 
 // A text that does not hold what a conversion expects ("No Hex-Number").
 class EConvertError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A file that cannot be opened or read where the caller is to see it.
+class EInOutError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -165,6 +172,56 @@ class TFDMisc : public platform::Component {
   static std::u16string prepare_InputForSpecialSymbols(std::u16string_view targetText);
   // Turns a whole value that names one control character into that character.
   static std::u16string prepare_SpecialSymbol(std::u16string_view targetText);
+
+  // ---- Digests ----
+  // MD5 hex is upper-case; texts are hashed as UTF-8.
+
+  // MD5 of the file's bytes; empty when it cannot be read.
+  static std::u16string md5File(std::u16string_view fileName);
+  // MD5 of the stream from `Offset` (counted from `Origin`) to its end; empty when there is
+  // no stream or it cannot be positioned or read.
+  static std::u16string md5Bytes(std::istream* fs, std::int64_t Offset, std::ios_base::seekdir Origin);
+  static std::u16string md5_LowerCase(std::u16string_view targetString);
+  static std::u16string md5_UpperCase(std::u16string_view targetString);
+  // "$" and the CRC-32 of the file's bytes in eight upper-case hex digits. The file is read
+  // in blocks of 256 bytes and the message loop runs between blocks. Throws EInOutError
+  // when the file cannot be opened or read.
+  static std::u16string GetCRC32(std::u16string_view fileName);
+  static std::u16string crc32_LowerCase(std::u16string_view fileName);
+  static std::u16string crc32_UpperCase(std::u16string_view fileName);
+
+  // ---- Unique identifiers ----
+  // The MD5 hex of the tick count, the date and time, a draw of one random source seeded
+  // once per process, and a counter of the process: no two identifiers of a process are
+  // alike, whatever the clock does.
+
+  // Waits a random 0 to 99 ms before it reads the tick count.
+  static std::u16string get_UnicByMD5();
+  // Waits a random 0 to `sleep_MaxValue` - 1 ms (none for 0).
+  static std::u16string get_UnicByMD5(std::uint32_t sleep_MaxValue);
+  // No wait; the random number drawn is below `maxRandomValue` (below 100000 for 0 or
+  // less). `toRandomize` is kept for callers: the source is never seeded again.
+  static std::u16string get_UnicByMD5_UP(bool toRandomize, int maxRandomValue);
+
+  // ---- CSV: every value in double quotes and followed by ";" ----
+
+  // One field: the value without leading blanks (unless it is all blanks), in quotes, and ";".
+  // Quotes inside are not doubled.
+  static std::u16string csv_This(std::u16string_view inputValue);
+  // 0 when the first `len` characters of the text are more than one, begin with a double
+  // quote and end with one, or with one and ";"; otherwise -10529.
+  static int check_For_CSVStandart(std::u16string_view tmpSource, int len);
+  // The text before the first ";" without one leading and one trailing quote; when
+  // deleting, that text and the ";" leave the source (all of it when there is no ";").
+  static std::u16string get_CSV_Value(std::u16string& sourceString, bool deleteSource);
+  // Splits a trimmed CSV line into the list: 0, -10529 for a line that is not CSV (the
+  // list stays empty), -1 without a list or on failure. A ";" inside a value splits it.
+  static int fill_CSV_ToList(std::u16string_view sourceString, StringList* targetList);
+  // The same; with `check_ForHeader`, a line whose first value equals either header value
+  // exactly adds nothing and gives -10530.
+  static int fill_CSV_ToList(std::u16string_view sourceString, bool check_ForHeader,
+                             std::u16string_view first_HeaderValue, std::u16string_view alt_HeaderValue,
+                             StringList* targetList);
 };
 
 }  // namespace varnik::common

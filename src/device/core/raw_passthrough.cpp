@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/utility/fd_misc.hpp"
+#include "common/utility/hex.hpp"
 #include "device/core/fiscal_device.hpp"
 #include "device/description/pcr.hpp"
 
@@ -56,14 +57,7 @@ std::string TFiscalDevice::hexRequest(std::u16string_view inputText) const {
 }
 
 std::string TFiscalDevice::answerBufferHex() const {
-  std::string hex;
-  hex.reserve(std::size_t(fAnswer_Position) * 2);
-  for (std::uint32_t i = 0; i < fAnswer_Position; ++i) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    hex.push_back(kDigits[fAnswer[i] >> 4]);
-    hex.push_back(kDigits[fAnswer[i] & 0x0F]);
-  }
-  return hex;
+  return common::toHex(answerBuffer(), common::HexCase::Lower);
 }
 
 bool TFiscalDevice::sendRawRequest(const std::string& request, bool readAnswer) {

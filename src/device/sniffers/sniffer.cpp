@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/utility/hex.hpp"
 #include "device/description/folder_setting.hpp"
 #include "platform/clock.hpp"
 #include "platform/code_page.hpp"
@@ -47,10 +48,7 @@ std::u16string key(std::u16string_view item, std::u16string_view field) {
 }  // namespace
 
 void appendHexByte(std::u16string& target, std::uint8_t value) {
-  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-  target += kDigits[value >> 4];
-  target += kDigits[value & 0x0F];
-  target += u' ';
+  common::appendHexByte(target, value, common::HexCase::Upper, u' ');
 }
 
 TSniffer::TSniffer(platform::Component* owner) : owner_(owner) {}
