@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <ios>
 #include <istream>
 #include <stdexcept>
@@ -37,12 +38,57 @@ class EInOutError : public std::runtime_error {
 
 enum TPadCase { pcLeft, pcRight, pcCenter };
 
+enum TMiscDialogTypes { qstn_YesNo_FBtn, qstn_YesNo_SBtn, inf_OkBtn };
+
+class TFDMisc;
+// Fired during sleep_ForMSec with the milliseconds waited so far.
+using TWaitSleepForEvent = std::function<void(TFDMisc* Sender, std::uint32_t mSec)>;
+
 class TFDMisc : public platform::Component {
  public:
   using StringList = platform::StringList;
 
   explicit TFDMisc(platform::Component* owner = nullptr);
   ~TFDMisc() override;
+
+  // ---- Properties ----
+
+  const std::u16string& Version() const { return version_; }
+  // The caption of message boxes whose call gives none.
+  const std::u16string& myMessagesCaption() const { return myMessagesCaption_; }
+  void set_myMessagesCaption(std::u16string_view value) { myMessagesCaption_ = value; }
+  TWaitSleepForEvent OnWaitSleepFor;
+  // The window that owns the message boxes (none at creation). A server shows no boxes:
+  // the handle is kept for callers that set it.
+  void SetOwner_HWND(std::uintptr_t handle) { ownerWindow_ = handle; }
+
+  // ---- Message boxes and questions (through platform::Alerts; an empty caption is
+  // replaced by myMessagesCaption) ----
+
+  // A message for inf_OkBtn; other types show nothing.
+  void myAlert(std::u16string_view messageText, std::u16string_view messageCaption,
+               TMiscDialogTypes messageType) const;
+  void myInformation(std::u16string_view messageText, std::u16string_view messageCaption,
+                     TMiscDialogTypes messageType) const;
+  // A Yes/No question, Yes the default for qstn_YesNo_FBtn and No for any other type; the
+  // answer as a message box gives it (Yes 6, No 7).
+  int myQuestion(std::u16string_view messageText, std::u16string_view messageCaption,
+                 TMiscDialogTypes messageType) const;
+  // The same question; true for every answer but No.
+  bool myQuestion_Boolean(std::u16string_view messageText, std::u16string_view messageCaption,
+                          TMiscDialogTypes messageType) const;
+  void show_MyAlert(std::u16string_view target_Message) const;
+  void show_MyInfo(std::u16string_view target_Message) const;
+  // True when the answer is Yes.
+  bool show_MyQuestion_Def_Yes(std::u16string_view target_Message) const;
+  bool show_MyQuestion_Def_No(std::u16string_view target_Message) const;
+
+  // ---- Waiting ----
+
+  // Sleeps in steps of 100 ms through the clock, running the calling thread's message loop
+  // after each step, until `targetMsec` have passed (at least one step); after every tenth
+  // step OnWaitSleepFor gets the milliseconds waited so far.
+  void sleep_ForMSec(std::uint32_t targetMsec);
 
   // ---- Code-page conversions (Windows code-page numbers) ----
 
@@ -222,6 +268,13 @@ class TFDMisc : public platform::Component {
   static int fill_CSV_ToList(std::u16string_view sourceString, bool check_ForHeader,
                              std::u16string_view first_HeaderValue, std::u16string_view alt_HeaderValue,
                              StringList* targetList);
+
+ private:
+  std::u16string caption(std::u16string_view messageCaption) const;
+
+  std::u16string version_ = u"1.0.0.0";
+  std::u16string myMessagesCaption_;
+  std::uintptr_t ownerWindow_ = 0;
 };
 
 }  // namespace varnik::common
