@@ -50,7 +50,7 @@ TEST_P(Exchange, LargeAnswerArrivesWhole) {
   const std::size_t size = format() == P::protocol_Type1 ? 212 : 60 * 1024;
   std::string big(size, '\0');
   for (std::size_t i = 0; i < size; ++i) big[i] = static_cast<char>(0x20 + i % 90);
-  rig.sim().set_handler([&](std::uint16_t, const std::string&) -> sim::Reply { return big; });
+  rig.sim().set_handler([big](std::uint16_t, const std::string&) -> sim::Reply { return big; });
   ASSERT_TRUE(rig.run(0x34));
   EXPECT_EQ(rig.dev().ansiTextOutput(), big);
 }
