@@ -246,72 +246,104 @@ TCommandsItem& TFiscalDevice::newWriteCommand(bool ownNumber) {
 
 namespace {
 
-// The names of an item of a group: "255_<group>_<third>", "<group>_<third>", "<third>".
-void nameInGroup(TCommandsItem& c, std::u16string_view group, const std::u16string& third, bool visible) {
-  c.set_HumanName(u"255_" + joined(group, third));
-  c.set_HumanName2(joined(group, third));
-  c.set_HumanName3(third);
-  c.set_GroupName(std::u16string(group));
-  c.set_VisibleForExport(visible);
-}
+// One builder of command 255: how it numbers its item, names it and fills its rows. A read
+// has the rows name, index and an empty value in, and the outcome and the value out; a write
+// has name, index and the value in, and the outcome out.
+struct VariableBuilder {
+  bool read;
+  bool ownNumber;        // a write numbered by its own counter, not by the read counter
+  const char16_t* verb;  // grouped names "255_<group>_<verb><name>"; nullptr: "read_<name>"
+  bool errorStatus;      // outcome "ErrorStatus" (P or F) instead of the device's code
+  bool groupedRowNames;  // "variable_Name", "input_Value", "output_Value"
+};
 
-// The rows of a read: the variable's name, its index (empty when negative) and an empty
-// value in; the outcome and the value out. `ex01` names them as the grouped builder does.
-bool addReadRows(TFiscalDevice& device, TCommandsItem& c, bool ex01, std::u16string_view variable,
-                 std::int32_t index, Row outcome, TParameterType type, std::u16string_view low,
-                 std::u16string_view upper, bool presence) {
-  return addRows(device, c,
-                 {nameRow(ex01 ? u"variable_Name" : u"Name", variable), indexRow(index < 0 ? u"" : intToStr(index)),
-                  readValueRow(ex01 ? u"input_Value" : u"Value"), std::move(outcome),
-                  outputValueRow(ex01 ? u"output_Value" : u"VarValue", type, low, upper, presence)});
-}
+enum class Builder255 { ReadErrCode, ReadErrStatus, ReadErrCode_ex01, Write, WriteErrStatus, WriteErrCode_ex01 };
 
-// The rows of a write: the variable's name, its index and the value in; the outcome out.
-bool addWriteRows(TFiscalDevice& device, TCommandsItem& c, std::u16string_view variable, std::int32_t index,
-                  const Row& value, Row outcome) {
-  return addRows(device, c, {nameRow(u"Name", variable), indexRow(intToStr(index)), value, std::move(outcome)});
-}
+constexpr VariableBuilder kBuilders255[] = {
+    // read  own    verb     status groupedRowNames
+    {true, false, nullptr, false, false},   // add_Read_255_ErrCode
+    {true, false, nullptr, true, false},    // add_Read_255_ErrStatus
+    {true, false, u"Get_", false, true},    // add_Read_255_ErrCode_ex01
+    {false, false, nullptr, false, false},  // add_Write_255
+    {false, true, nullptr, true, false},    // add_Write_255_ErrStatus
+    {false, false, u"Set_", false, false},  // add_Write_255_ErrCode_ex01
+};
+
+// What the caller says of the variable's value: a read's output row (type, limits, presence
+// check) or a write's input row (all of it).
+struct VariableValue {
+  TParameterType type;
+  std::u16string_view low;
+  std::u16string_view upper;
+  bool presence = false;
+  std::u16string_view value = {};
+  std::uint16_t minLength = 0;
+  std::uint16_t maxLength = 0;
+  TCheckOptions options = {};
+};
 
 }  // namespace
+
+// The one builder behind the six: appends the item (a write with a negative index adds
+// nothing), names it and adds its rows, stopping at the first row that cannot be added.
+class VariableCommandBuilder {
+ public:
+  static bool add(TFiscalDevice& d, Builder255 which, std::u16string_view group, bool visible,
+                  std::u16string_view variable, std::int32_t index, const VariableValue& v) {
+    const VariableBuilder& b = kBuilders255[static_cast<int>(which)];
+    if (!b.read && index < 0) return false;
+    try {
+      TCommandsItem& c = b.read ? d.newReadCommand() : d.newWriteCommand(b.ownNumber);
+      if (b.verb != nullptr) {
+        const std::u16string third = b.verb + std::u16string(variable);
+        c.set_HumanName(u"255_" + joined(group, third));
+        c.set_HumanName2(joined(group, third));
+        c.set_HumanName3(third);
+        c.set_GroupName(std::u16string(group));
+        c.set_VisibleForExport(visible);
+      } else {
+        c.set_HumanName2((b.read ? u"read_" : u"write_") + std::u16string(variable));
+      }
+      const Row outcome = b.errorStatus ? errorStatusRow() : errorCode255Row();
+      const Row name = nameRow(b.groupedRowNames ? u"variable_Name" : u"Name", variable);
+      // A read given a negative index still adds its rows, with an empty index.
+      const Row number = indexRow(index < 0 ? u"" : intToStr(index));
+      if (!b.read)
+        return addRows(d, c,
+                       {name, number,
+                        writeValueRow(v.value, v.type, v.low, v.upper, v.minLength, v.maxLength, v.options),
+                        outcome});
+      return addRows(d, c,
+                     {name, number, readValueRow(b.groupedRowNames ? u"input_Value" : u"Value"), outcome,
+                      outputValueRow(b.groupedRowNames ? u"output_Value" : u"VarValue", v.type, v.low, v.upper,
+                                     v.presence)});
+    } catch (...) {
+      return false;
+    }
+  }
+};
 
 bool TFiscalDevice::add_Read_255_ErrCode(std::u16string_view variable_Name, std::int32_t index,
                                          TParameterType output_Type, std::u16string_view output_LowLimit,
                                          std::u16string_view output_UpperLimit, bool check_OutputForPresence) {
-  try {
-    TCommandsItem& c = newReadCommand();
-    c.set_HumanName2(u"read_" + std::u16string(variable_Name));
-    return addReadRows(*this, c, false, variable_Name, index, errorCode255Row(), output_Type, output_LowLimit,
-                       output_UpperLimit, check_OutputForPresence);
-  } catch (...) {
-    return false;
-  }
+  return VariableCommandBuilder::add(*this, Builder255::ReadErrCode, {}, false, variable_Name, index,
+                                     {output_Type, output_LowLimit, output_UpperLimit, check_OutputForPresence});
 }
 
 bool TFiscalDevice::add_Read_255_ErrStatus(std::u16string_view variable_Name, std::int32_t index,
                                            TParameterType output_Type, std::u16string_view output_LowLimit,
                                            std::u16string_view output_UpperLimit, bool check_OutputForPresence) {
-  try {
-    TCommandsItem& c = newReadCommand();
-    c.set_HumanName2(u"read_" + std::u16string(variable_Name));
-    return addReadRows(*this, c, false, variable_Name, index, errorStatusRow(), output_Type, output_LowLimit,
-                       output_UpperLimit, check_OutputForPresence);
-  } catch (...) {
-    return false;
-  }
+  return VariableCommandBuilder::add(*this, Builder255::ReadErrStatus, {}, false, variable_Name, index,
+                                     {output_Type, output_LowLimit, output_UpperLimit, check_OutputForPresence});
 }
 
+// The grouped read has no presence argument: its value is not checked for presence.
 bool TFiscalDevice::add_Read_255_ErrCode_ex01(bool VisibleForExport, std::u16string_view group_Name,
                                               std::u16string_view variable_Name, std::int32_t index,
                                               TParameterType output_Type, std::u16string_view output_LowLimit,
                                               std::u16string_view output_UpperLimit) {
-  try {
-    TCommandsItem& c = newReadCommand();
-    nameInGroup(c, group_Name, u"Get_" + std::u16string(variable_Name), VisibleForExport);
-    return addReadRows(*this, c, true, variable_Name, index, errorCode255Row(), output_Type, output_LowLimit,
-                       output_UpperLimit, false);
-  } catch (...) {
-    return false;
-  }
+  return VariableCommandBuilder::add(*this, Builder255::ReadErrCode_ex01, group_Name, VisibleForExport, variable_Name,
+                                     index, {output_Type, output_LowLimit, output_UpperLimit, false});
 }
 
 bool TFiscalDevice::add_Write_255(std::u16string_view variable_Name, std::int32_t variable_Index,
@@ -319,17 +351,9 @@ bool TFiscalDevice::add_Write_255(std::u16string_view variable_Name, std::int32_
                                   std::u16string_view low_LimitValue, std::u16string_view upp_LimitValue,
                                   std::uint16_t min_StringLength, std::uint16_t max_StringLength,
                                   TCheckOptions check_ValueFor) {
-  if (variable_Index < 0) return false;
-  try {
-    TCommandsItem& c = newWriteCommand(false);
-    c.set_HumanName2(u"write_" + std::u16string(variable_Name));
-    return addWriteRows(*this, c, variable_Name, variable_Index,
-                        writeValueRow(variable_Value, variable_Type, low_LimitValue, upp_LimitValue,
-                                      min_StringLength, max_StringLength, check_ValueFor),
-                        errorCode255Row());
-  } catch (...) {
-    return false;
-  }
+  return VariableCommandBuilder::add(*this, Builder255::Write, {}, false, variable_Name, variable_Index,
+                                     {variable_Type, low_LimitValue, upp_LimitValue, false, variable_Value,
+                                      min_StringLength, max_StringLength, check_ValueFor});
 }
 
 bool TFiscalDevice::add_Write_255_ErrStatus(std::u16string_view variable_Name, std::int32_t variable_Index,
@@ -337,17 +361,9 @@ bool TFiscalDevice::add_Write_255_ErrStatus(std::u16string_view variable_Name, s
                                             std::u16string_view low_LimitValue, std::u16string_view upp_LimitValue,
                                             std::uint16_t min_StringLength, std::uint16_t max_StringLength,
                                             TCheckOptions check_ValueFor) {
-  if (variable_Index < 0) return false;
-  try {
-    TCommandsItem& c = newWriteCommand(true);
-    c.set_HumanName2(u"write_" + std::u16string(variable_Name));
-    return addWriteRows(*this, c, variable_Name, variable_Index,
-                        writeValueRow(variable_Value, variable_Type, low_LimitValue, upp_LimitValue,
-                                      min_StringLength, max_StringLength, check_ValueFor),
-                        errorStatusRow());
-  } catch (...) {
-    return false;
-  }
+  return VariableCommandBuilder::add(*this, Builder255::WriteErrStatus, {}, false, variable_Name, variable_Index,
+                                     {variable_Type, low_LimitValue, upp_LimitValue, false, variable_Value,
+                                      min_StringLength, max_StringLength, check_ValueFor});
 }
 
 bool TFiscalDevice::add_Write_255_ErrCode_ex01(bool VisibleForExport, std::u16string_view group_Name,
@@ -356,17 +372,10 @@ bool TFiscalDevice::add_Write_255_ErrCode_ex01(bool VisibleForExport, std::u16st
                                                std::u16string_view low_LimitValue,
                                                std::u16string_view upp_LimitValue, std::uint16_t min_StringLength,
                                                std::uint16_t max_StringLength, TCheckOptions check_ValueFor) {
-  if (variable_Index < 0) return false;
-  try {
-    TCommandsItem& c = newWriteCommand(false);
-    nameInGroup(c, group_Name, u"Set_" + std::u16string(variable_Name), VisibleForExport);
-    return addWriteRows(*this, c, variable_Name, variable_Index,
-                        writeValueRow(variable_Value, variable_Type, low_LimitValue, upp_LimitValue,
-                                      min_StringLength, max_StringLength, check_ValueFor),
-                        errorCode255Row());
-  } catch (...) {
-    return false;
-  }
+  return VariableCommandBuilder::add(*this, Builder255::WriteErrCode_ex01, group_Name, VisibleForExport, variable_Name,
+                                     variable_Index,
+                                     {variable_Type, low_LimitValue, upp_LimitValue, false, variable_Value,
+                                      min_StringLength, max_StringLength, check_ValueFor});
 }
 
 // ---------------------------------------------------------------------------------------

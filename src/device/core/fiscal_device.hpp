@@ -502,6 +502,8 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
   // counter raised and its own or the read counter's value taken as variant (version 1).
   TCommandsItem& newReadCommand();
   TCommandsItem& newWriteCommand(bool ownNumber);
+  // The one builder behind the six of command 255 (command_table.cpp).
+  friend class VariableCommandBuilder;
   TCommandsItem* findBy(std::u16string_view command_Name, bool name1, bool name2, bool name3);
   void setLookupCode(std::int32_t code);
 

@@ -175,6 +175,14 @@ TEST_F(CommandTable, Command255Rows) {
   expectRows(last().iParams(), {kNameRow, indexRow(u"4"), {u"Value", PT::ptString, {O::MaxLength}, 6, 8, u"a", u"z", u"010126"}});
   expectRows(last().oParams(), {kErrorStatus});
 
+  // The other two writes: the same input rows, the device's code out.
+  ASSERT_TRUE(dev.add_Write_255(u"Date", 5, u"0101", PT::ptInteger, u"1", u"9999", 1, 4, {O::LowLimit}));
+  expectRows(last().iParams(), {kNameRow, indexRow(u"5"), {u"Value", PT::ptInteger, {O::LowLimit}, 1, 4, u"1", u"9999", u"0101"}});
+  expectRows(last().oParams(), {kErrorCode255});
+  ASSERT_TRUE(dev.add_Write_255_ErrCode_ex01(false, u"G", u"Date", 6, u"x", PT::ptString, u"", u"", 0, 3, {}));
+  expectRows(last().iParams(), {kNameRow, indexRow(u"6"), {u"Value", PT::ptString, {}, 0, 3, u"", u"", u"x"}});
+  expectRows(last().oParams(), {kErrorCode255});
+
   TCommandsItem& plain = (dev.add_DDCommand(48, 0, 0), last());
   ASSERT_TRUE(dev.add_ErrorCode(&plain));
   expectRows(plain.oParams(), {{u"ErrorCode", PT::ptInteger, {O::Presence, O::ParamType, O::UpperLimit, O::LowLimit},
