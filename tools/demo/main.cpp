@@ -2,14 +2,14 @@
 //
 // Starts the simulator in the second packet format on a pseudo-terminal (opened as a COM
 // port through VARNIK_COM<n>) and on a loopback TCP port, sets up a device component the
-// way the server's data module does, and runs a short receipt over each transport: status,
-// device information, opening a receipt, a sale, a refused second opening (the device's own
-// error code), closing, and a paper feed that the device answers with an error status bit.
-// Each command is printed with its input, answer fields, result, code, message and status
-// bytes.
+// way the server's data module does, through the KT-810 X model component, and runs a short
+// receipt over each transport: status, device information, opening a receipt, a sale, a
+// refused second opening (the device's own error code), closing, and a paper feed that the
+// device answers with a status bit the model counts as an error. Each command is printed
+// with its input, answer fields, result, code, message and status bytes.
 //
 // Exit status: 0 when every command ended as the device played it; 1 when the engine did
-// something else; 2 when the simulator or a connection could not be set up.
+// something else; 2 when the model set-up, the simulator or a connection failed.
 #include <stdlib.h>
 
 #include <cstdint>
@@ -22,6 +22,7 @@
 #include "common/errors/err_container.hpp"
 #include "common/utility/fd_misc.hpp"
 #include "device/core/fiscal_device.hpp"
+#include "device/models/fba_model.hpp"
 #include "platform/text.hpp"
 #include "simulator/simulator.hpp"
 
@@ -33,7 +34,7 @@ using varnik::device::TPacketFormat;
 
 constexpr int kComPort = 90;  // VARNIK_COM90 names the simulator's pseudo-terminal
 
-// The status bit the device sets when it runs out of paper, and its description.
+// The status bit the device sets when it runs out of paper (an error for the model).
 constexpr int kPaperByte = 2;
 constexpr int kPaperBit = 0;
 
@@ -188,18 +189,27 @@ int main() {
   simulator.set_handler([&](std::uint16_t cmd, const std::string& data) { return printer.answer(cmd, data); });
   ::setenv(("VARNIK_COM" + std::to_string(kComPort)).c_str(), ptyPath.c_str(), 1);
 
-  // The components as the data module sets them up.
+  // The components as the data module sets them up: the device component is linked to its
+  // error container and utility component, and the configured model sets it up.
   varnik::common::TFDMisc misc;
   varnik::common::TErrContainer errors;
   TFiscalDevice dev;
   dev.set_Misc(&misc);
   dev.set_errContainer(&errors);
-  dev.set_PacketFormat(TPacketFormat::protocol_Type2);
-  dev.lowLevel().set_errorCheckType(varnik::device::TErrorChecking::ccEndUser);
-  dev.dd().set_CodePage(1250);
-  dev.lowLevel().set_sBytesChecking(kPaperByte, kPaperBit, varnik::device::TErrorChecking::ccEndUser, true);
-  dev.lowLevel().set_sBytesDescription(kPaperByte, kPaperBit, u"End of paper");
+  varnik::device::TFBA_KT810X model;
+  if (!model.set_fCore(&dev)) {
+    std::fprintf(stderr, "varnik_demo: the model could not set the device component up\n");
+    return 2;
+  }
   dev.add_DefaultDelimiters();
+  const varnik::device::TProps& properties = dev.OPOS().Props();
+  std::printf("Model %s: packet format %d, %d status bytes, code page %u, %d commands, %d PCR records, "
+              "%d UnifiedPOS properties\n\n",
+              varnik::platform::toUtf8(dev.ModelName()).c_str(),
+              dev.lowLevel().ProtocolType() == TPacketFormat::protocol_Type2 ? 2 : 1,
+              dev.lowLevel().statusBytesCount(), static_cast<unsigned>(dev.dd().CodePage()), dev.dd().cmds().Count(),
+              dev.dd().pcrs().Count(),
+              properties.bValues().Count() + properties.iValues().Count() + properties.sValues().Count());
   dev.RS232().set_port(kComPort);
   dev.TCPIP().set_Address(u"127.0.0.1");
   dev.TCPIP().set_port(tcpPort);
