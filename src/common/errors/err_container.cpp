@@ -119,11 +119,7 @@ bool TErrContainer::init_Folders() {
     folders_->set_AppData(*appData);
     folders_->set_RealApp(Folders::programFolder());
     folders_->set_Personal(*personal);
-    std::u16string name = replaceProgramExtension(programFileName(), u"");
-    for (auto& c : name) {
-      if (c == u' ') c = u'_';
-    }
-    folders_->set_Log(folders_->AppData() + u"Log/" + name + u"/");
+    folders_->set_Log(projectLogFolder());
     return true;
   } catch (...) {
     return false;

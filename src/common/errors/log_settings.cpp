@@ -43,6 +43,16 @@ const char16_t kDefaultRoot[] = u"./varnik/";
 
 }  // namespace
 
+std::u16string projectLogFolder() {
+  const auto appData = Folders::dataHome();
+  if (!appData) return std::u16string(kDefaultRoot) + u"Log/";
+  std::u16string name = replaceProgramExtension(programFileName(), u"");
+  for (auto& c : name) {
+    if (c == u' ') c = u'_';
+  }
+  return Folders::withDelimiter(*appData) + u"Log/" + name + u"/";
+}
+
 std::u16string programFileName() { return Folders::programFileName(); }
 std::u16string programFolder() { return Folders::programFolder(); }
 

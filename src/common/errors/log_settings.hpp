@@ -91,6 +91,10 @@ class TLogFile {
   bool appendFile_ = true;
 };
 
+// The project's log folder: "Log/<program name>/" in the user's application data (blanks of
+// the name as "_"), or "./varnik/Log/" when there is no home folder.
+std::u16string projectLogFolder();
+
 // The program file's name without its folder, and its folder (with a trailing "/").
 std::u16string programFileName();
 std::u16string programFolder();
