@@ -96,6 +96,9 @@ class SerialPort {
   long write(const void* buffer, std::size_t n);
   // Bytes waiting in the read buffer (already taken from the driver).
   std::size_t buffered() const { return end_ - begin_; }
+  // Whether a byte is waiting or arrives within timeoutMs (it is then buffered); a pause
+  // between reads that ends as soon as input comes.
+  bool waitReadable(int timeoutMs) { return buffered() > 0 || fill(timeoutMs) > 0; }
 
   // Text of the last failure (for logs).
   const std::string& lastError() const { return lastError_; }
