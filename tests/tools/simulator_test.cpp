@@ -141,6 +141,29 @@ TEST(Simulator, CloseInTheMiddleOfAnAnswerThenServesTheNextClient) {
   EXPECT_EQ(sim.tcp_connections(), 2u);
 }
 
+TEST(Simulator, CutOffKeepsTheConnectionAndScriptedRepliesComeBeforeTheHandler) {
+  Simulator sim(Format::Type1);
+  sim.set_handler([](std::uint16_t, const std::string&) { return Reply("H"); });
+  sim.push_replies(0x30, {Reply("first"), Reply("second", std::string(6, '\x81'))});
+  EXPECT_EQ(sim.pending_replies(0x30), 2u);
+  sim.push_fault(Fault::cut_off(4).for_command(0x30));
+  RawClient c = RawClient::tcp(sim.listen_tcp(0));
+  const auto ask = [&](std::uint8_t seq) {
+    return c.send(codec::build_request(Format::Type1, seq, 0x30, ""));
+  };
+  ASSERT_TRUE(ask(0x20));
+  EXPECT_EQ(c.read(100, 300ms), answer(Format::Type1, 0x20, 0x30, "first").substr(0, 4));
+  EXPECT_FALSE(c.saw_eof());
+  ASSERT_TRUE(ask(0x20));  // the repeat gets the whole answer from the cache
+  EXPECT_EQ(c.read(100, 300ms), answer(Format::Type1, 0x20, 0x30, "first"));
+  ASSERT_TRUE(ask(0x21));
+  EXPECT_EQ(c.read(100, 300ms), answer(Format::Type1, 0x21, 0x30, "second", std::string(6, '\x81')));
+  ASSERT_TRUE(ask(0x22));
+  EXPECT_EQ(c.read(100, 300ms), answer(Format::Type1, 0x22, 0x30, "H"));
+  EXPECT_EQ(sim.pending_replies(0x30), 0u);
+  EXPECT_EQ(sim.executions(0x30), 3u);
+}
+
 struct Spoiling {
   Corrupt field;
   FrameError error;  // what a strict reader finds

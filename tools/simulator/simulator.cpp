@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <deque>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -47,6 +48,7 @@ Fault Fault::drop_after_execute() { return Fault{.action = Action::DropAfterExec
 Fault Fault::close_mid_answer(std::size_t bytes_first) {
   return Fault{.action = Action::CloseMidAnswer, .close_after = bytes_first};
 }
+Fault Fault::cut_off(std::size_t bytes_first) { return Fault{.action = Action::CutOff, .close_after = bytes_first}; }
 
 namespace {
 
@@ -158,6 +160,7 @@ struct Simulator::Impl {
   Format format;
   Handler handler;
   RawHandler raw_handler;
+  std::map<std::uint16_t, std::deque<Reply>> scripts;
   std::array<std::uint8_t, 8> status{};
   InvalidAnswer invalid = InvalidAnswer::Nak;
   int frame_timeout_ms = 200;
@@ -316,13 +319,14 @@ struct Simulator::Impl {
         return;
       case Fault::Action::Answer:
       case Fault::Action::CloseMidAnswer:
+      case Fault::Action::CutOff:
         break;
     }
     if (f.corrupt != Corrupt::None) answer = corrupt_answer(fmt, std::move(answer), f.corrupt);
-    if (f.action == Fault::Action::CloseMidAnswer) {
+    if (f.action == Fault::Action::CloseMidAnswer || f.action == Fault::Action::CutOff) {
       const std::size_t n = f.close_after ? std::min(f.close_after, answer.size()) : answer.size() / 2;
       write_chunked(l, std::string_view(answer).substr(0, n), f);
-      if (l.kind == Transport::Tcp) drop_tcp();
+      if (f.action == Fault::Action::CloseMidAnswer && l.kind == Transport::Tcp) drop_tcp();
       return;
     }
     write_chunked(l, answer, f);
@@ -365,6 +369,11 @@ struct Simulator::Impl {
     }
     const bool execute = f.action != Fault::Action::Nak && f.action != Fault::Action::Silence;
     Handler h = handler;
+    std::optional<Reply> scripted;
+    if (auto it = scripts.find(p.cmd); execute && it != scripts.end() && !it->second.empty()) {
+      scripted = std::move(it->second.front());
+      it->second.pop_front();
+    }
     lk.unlock();
     record(std::move(fr));
     if (!execute) {
@@ -372,7 +381,9 @@ struct Simulator::Impl {
       return;
     }
     Reply r;
-    if (h) {
+    if (scripted) {
+      r = std::move(*scripted);
+    } else if (h) {
       try {
         r = h(p.cmd, p.data);
       } catch (const std::exception& e) {
@@ -633,6 +644,20 @@ Format Simulator::format() const {
 void Simulator::set_handler(Handler h) {
   std::lock_guard lk(impl_->m);
   impl_->handler = std::move(h);
+}
+void Simulator::push_replies(std::uint16_t cmd, const std::vector<Reply>& replies) {
+  std::lock_guard lk(impl_->m);
+  auto& queue = impl_->scripts[cmd];
+  queue.insert(queue.end(), replies.begin(), replies.end());
+}
+void Simulator::clear_replies() {
+  std::lock_guard lk(impl_->m);
+  impl_->scripts.clear();
+}
+std::size_t Simulator::pending_replies(std::uint16_t cmd) const {
+  std::lock_guard lk(impl_->m);
+  const auto it = impl_->scripts.find(cmd);
+  return it == impl_->scripts.end() ? 0 : it->second.size();
 }
 void Simulator::set_status(std::size_t index, std::uint8_t value) {
   std::lock_guard lk(impl_->m);

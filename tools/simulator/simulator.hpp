@@ -69,6 +69,8 @@ struct Fault {
     DropAfterExecute,  // execute and cache, send nothing (a repeat gets the cached answer)
     CloseMidAnswer,    // send the first close_after bytes, then close the TCP client
                        // (on the pty: the rest is just never sent)
+    CutOff,            // execute, send the first close_after bytes and never the rest; the
+                       // connection stays open
   };
   Action action = Action::Answer;
   int delay_ms = 0;              // pause before anything is sent
@@ -78,7 +80,7 @@ struct Fault {
   Corrupt corrupt = Corrupt::None;
   std::size_t chunk = 0;         // > 0: send the answer in chunks of this many bytes
   int chunk_gap_ms = 0;          // pause between chunks
-  std::size_t close_after = 0;   // CloseMidAnswer: bytes sent first (0: half the answer)
+  std::size_t close_after = 0;   // CloseMidAnswer, CutOff: bytes sent first (0: half the answer)
   // Set: only an answer of this command takes the fault; answers of other commands (such as
   // the engine's opening status command 0x4A) pass it by and leave it queued. Raw answers
   // take only faults without a command.
@@ -100,6 +102,7 @@ struct Fault {
   static Fault dribble(std::size_t chunk_bytes, int gap_ms);
   static Fault drop_after_execute();
   static Fault close_mid_answer(std::size_t bytes_first = 0);
+  static Fault cut_off(std::size_t bytes_first = 0);
 };
 
 enum class InvalidAnswer { Nak, Silence };
@@ -140,6 +143,12 @@ class Simulator {
   void set_format(Format f);
   Format format() const;
   void set_handler(Handler h);  // nullptr: default answers
+  // Answer script: the next executions of `cmd` answer with these replies, in order, before
+  // the handler is asked (queued after replies pushed before); when they are used up, the
+  // handler or the default answer follows.
+  void push_replies(std::uint16_t cmd, const std::vector<Reply>& replies);
+  void clear_replies();
+  std::size_t pending_replies(std::uint16_t cmd) const;
   // Status bytes of every answer (index 0..7; Type1 sends the first six).
   void set_status(std::size_t index, std::uint8_t value);
   void set_status_bytes(const std::string& bytes);  // from byte 0; missing ones unchanged
