@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/utility/com_ports_usage.hpp"
+#include "platform/clock.hpp"
 #include "platform/component.hpp"
 #include "platform/string_list.hpp"
 
@@ -61,6 +63,12 @@ class TFDMisc : public platform::Component {
   // The window that owns the message boxes (none at creation). A server shows no boxes:
   // the handle is kept for callers that set it.
   void SetOwner_HWND(std::uintptr_t handle) { ownerWindow_ = handle; }
+  // The items of a port choice to fill with the serial-port names (none at creation).
+  platform::StringList* comPortsCombo() const { return comPortsCombo_; }
+  void set_comPortsCombo(platform::StringList* items) { comPortsCombo_ = items; }
+  // Fills comPortsCombo with the names of the serial ports; false when none is set or no
+  // port was found.
+  bool fill_ComPortsCombo();
 
   // ---- Message boxes and questions (through platform::Alerts; an empty caption is
   // replaced by myMessagesCaption) ----
@@ -269,12 +277,98 @@ class TFDMisc : public platform::Component {
                              std::u16string_view first_HeaderValue, std::u16string_view alt_HeaderValue,
                              StringList* targetList);
 
+  // ---- Version information ----
+  // The program's version is the one the build compiled in; other files carry none.
+
+  // Major, minor, revision and build of the program as decimal texts, and joined with ".".
+  static std::u16string get_AppVersionInfo(std::u16string& Major, std::u16string& Minor, std::u16string& Revision,
+                                           std::u16string& Build);
+  // "%d.%d.%d.%d" of a file: the program's own version for the program file, "0.0.0.0" for
+  // any other file, empty when the file does not exist.
+  static std::u16string get_VersionInfo_ForFile(std::u16string_view AFileName);
+  // The same numbers (0 when missing), the file's MD5 and its description (empty: no file
+  // here carries one); everything 0 or empty for a missing file.
+  static std::u16string get_VersionInfo_ForFile(std::u16string_view AFileName, int& AMajor, int& AMinor,
+                                                int& ARelease, int& ABuild, std::u16string& AFileDescription,
+                                                std::u16string& md5Sum);
+
+  // ---- Folders ----
+
+  // The path with one trailing "/"; an empty or blank path is "./".
+  static std::u16string checkForPathDelimiter(std::u16string_view targetPath);
+  // True when the folder exists or could be created with its parents.
+  static bool force_ThisFolder(std::u16string_view targetDir);
+  // The folder with "/", plus the trimmed subfolder and "/" when there is one; created if
+  // needed and stored only when that worked.
+  bool set_LogFolder(std::u16string_view targetFolder, std::u16string_view specificSubFolder);
+  bool set_PersonalFolder(std::u16string_view targetFolder, std::u16string_view specificSubFolder);
+  bool set_SettingsFolder(std::u16string_view targetFolder, std::u16string_view specificSubFolder);
+  const std::u16string& LogFolder() const { return logFolder_; }
+  const std::u16string& PersonalFolder() const { return personalFolder_; }
+  const std::u16string& SettingsFolder() const { return settingsFolder_; }
+  // The program file's folder with "/" (read when asked).
+  const std::u16string& get_AppFolder();
+
+  // ---- Files ----
+  // Both stay inside the folders they are given: links found in them are removed or skipped,
+  // never followed. Each thing that could not be done is added to `failures` (path, ": ",
+  // reason) when a list is given; the result is true when nothing failed.
+
+  // Deletes the entries of `Directory` whose names match `FileMask` ("*.*" matches every
+  // name): files and links, and with `DeleteSubDirs` also matching folders with all they
+  // hold. Subfolders are not searched. An empty mask deletes nothing and fails.
+  // `SilentOperation` is kept for callers: nothing is ever shown or asked.
+  static bool delete_FilesFromDir(std::u16string_view Directory, std::u16string_view FileMask, bool DeleteSubDirs,
+                                  bool SilentOperation, std::vector<std::u16string>* failures = nullptr);
+  // Copies every file matching the mask ("*.*" for a blank one) of the source folder and
+  // its subfolders into the destination folder (created when missing) under its own name,
+  // replacing what is there. Refuses a destination that is the source or lies inside it,
+  // and a file that is already the destination file.
+  static bool copy_AllFromTo(std::u16string_view sourcePath, std::u16string_view destinationPath,
+                             std::u16string_view FileMask, std::vector<std::u16string>* failures = nullptr);
+
+  // ---- Text log ----
+
+  // When the log folder exists: the text log is that folder + the program file's name +
+  // "_Log.txt", created with a first line when missing. True when the file exists then.
+  bool set_LogFile();
+  const std::u16string& LogFile() const { return logFile_; }
+  // Appends "[" date-time "]: " text when a text log was set up and exists. Throws
+  // EInOutError when it cannot be written.
+  void log_Text(std::u16string_view targetText) const;
+  // The whole text log, or empty.
+  std::u16string get_LogFile() const;
+  // Creates the folder when missing and appends the text as one line to the file. Throws
+  // EInOutError when that fails.
+  static void log_TextToFolder(std::u16string_view targetFolder, std::u16string_view targetFileName,
+                               std::u16string_view targetText);
+
+  // ---- Date and time texts (the current moment is read once per call) ----
+
+  static std::u16string get_YearFor_FName();
+  static std::u16string get_MonthFor_FName();
+  static std::u16string get_DayFor_FName();
+  static std::u16string get_HourFor_FName();
+  static std::u16string get_MinFor_FName();
+  static std::u16string get_SecFor_FName();
+  // yyyy_mm_dd_hh_nn_ss_zzz of the current moment; no format setting is touched.
+  static std::u16string DateAndTimeToFilename();
+  // yyyy.mm.dd (2000 added to a year below 2000).
+  static std::u16string Date_ToLogHeader(const platform::LocalDateTime& DT);
+  // hh:nn:ss and the millisecond in as many digits as it has (09:05:03:7).
+  static std::u16string Time_ToLogHeader(const platform::LocalDateTime& DT);
+
  private:
   std::u16string caption(std::u16string_view messageCaption) const;
+  bool setFolder(std::u16string& target, std::u16string_view folder, std::u16string_view subFolder);
 
   std::u16string version_ = u"1.0.0.0";
   std::u16string myMessagesCaption_;
+  std::u16string personalFolder_ = u"./", settingsFolder_ = u"./", logFolder_ = u"./", appFolder_ = u"./";
+  std::u16string logFile_;
   std::uintptr_t ownerWindow_ = 0;
+  platform::StringList* comPortsCombo_ = nullptr;
+  TComPortsUsage comPorts_;
 };
 
 }  // namespace varnik::common

@@ -1,4 +1,4 @@
-// The utility component's digests, unique identifiers and CSV helpers.
+// The utility component's digests, unique identifiers, serial-port choice and CSV helpers.
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -152,6 +152,12 @@ std::u16string TFDMisc::get_UnicByMD5_UP(bool /*toRandomize*/, int maxRandomValu
                              std::to_string(d.number) + drawDigits(d);
     return digestHex(Md5::of(text), HexCase::Upper);
   });
+}
+
+// ---- Serial ports ----
+
+bool TFDMisc::fill_ComPortsCombo() {
+  return comPortsCombo_ != nullptr && comPorts_.fill_List(comPortsCombo_);
 }
 
 // ---- CSV ----

@@ -1,0 +1,86 @@
+#include "common/utility/com_ports_usage.hpp"
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+
+#include "common/utility/guarded.hpp"
+#include "platform/text.hpp"
+
+namespace varnik::common {
+
+namespace {
+
+bool isCharacterDevice(const char* path) {
+  struct stat st {};
+  return ::stat(path, &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+// The port type the kernel keeps for a tty, from sysfs; for a port that cannot be opened
+// (in use by another program, or no right to open it).
+bool sysfsKnowsType(const std::string& path) {
+  const std::string name = path.substr(path.rfind('/') + 1);
+  std::ifstream in("/sys/class/tty/" + name + "/type");
+  int type = PORT_UNKNOWN;
+  return (in >> type) && type != PORT_UNKNOWN;
+}
+
+// Opened without waiting for a carrier; the serial-info ioctl reports PORT_UNKNOWN for a
+// node without a UART behind it.
+bool isSerialHardware(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno != ENOENT && errno != ENODEV && errno != ENXIO && sysfsKnowsType(path);
+  serial_struct info{};
+  const bool known = ::ioctl(fd, TIOCGSERIAL, &info) == 0 && info.type != PORT_UNKNOWN;
+  ::close(fd);
+  return known;
+}
+
+}  // namespace
+
+bool TComPortsUsage::portExists(int port) const {
+  // The rule by which platform::SerialPort opens port n.
+  const std::string variable = "VARNIK_COM" + std::to_string(port);
+  if (const char* named = std::getenv(variable.c_str()); named != nullptr && *named != '\0')
+    return isCharacterDevice(named);
+  return isSerialHardware(ttyPrefix_ + std::to_string(port - 1));
+}
+
+bool TComPortsUsage::fill_List(platform::StringList* targetItems) const {
+  if (targetItems == nullptr) return false;
+  return detail::guarded(false, [&] {
+    targetItems->Clear();
+    for (int port = 1; port <= kMaxPort; ++port) {
+      if (portExists(port)) targetItems->Add(u"COM " + platform::intToStr(port));
+    }
+    return !targetItems->empty();
+  });
+}
+
+int TComPortsUsage::calculate_FromText(std::u16string_view sourceText) {
+  std::u16string_view text = detail::trim(sourceText);
+  if (text.empty()) return -1;
+  if (const auto at = text.find(u"COM "); at != std::u16string_view::npos) {
+    text = text.substr(at + 4);
+  } else if (const auto at3 = text.find(u"COM"); at3 != std::u16string_view::npos) {
+    text = text.substr(at3 + 3);
+  }
+  text = detail::trim(text);
+  std::string digits;
+  for (char16_t c : text) {
+    if (c > 0x7F) return -1;
+    digits.push_back(static_cast<char>(c));
+  }
+  int value = -1;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return error == std::errc() && end == digits.data() + digits.size() && !digits.empty() ? value : -1;
+}
+
+}  // namespace varnik::common

@@ -1,0 +1,36 @@
+// The serial ports of the machine by their numbers, for a port choice, and a port name
+// turned back into its number. Port n exists when VARNIK_COM<n> names an existing device,
+// or, when that variable is not set, when /dev/ttyS<n-1> is a serial port with hardware
+// behind it (the kernel reports a known port type: the phantom ttyS nodes of a machine are
+// not listed). Names are "COM", a blank and the number.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/string_list.hpp"
+
+namespace varnik::common {
+
+class TComPortsUsage {
+ public:
+  static constexpr int kMaxPort = 255;
+
+  // `ttyPrefix` is where the numbered devices are when no variable names one; a test
+  // points it at a folder of its own.
+  explicit TComPortsUsage(std::string ttyPrefix = "/dev/ttyS") : ttyPrefix_(std::move(ttyPrefix)) {}
+
+  // Clears the list and fills it with the names of the ports 1 to 255 that exist, in
+  // ascending order; true when at least one was found, false without a list.
+  bool fill_List(platform::StringList* targetItems) const;
+  // The number in a port name: what follows "COM " or else "COM", or else the whole text;
+  // -1 for a blank text or when that part is no integer.
+  static int calculate_FromText(std::u16string_view sourceText);
+
+ private:
+  bool portExists(int port) const;
+
+  std::string ttyPrefix_;
+};
+
+}  // namespace varnik::common
