@@ -28,16 +28,18 @@ constexpr std::array<std::array<std::u16string_view, 8>, 6> kStatusTexts = {{
     {u"# No paper - valid for both paper rolls", u"Paper near end - both journal and receipt paper rolls",
      u"Journal paper end", u"A fiscal receipt has been opened (Both normal or exchange)", u"Journal near end",
      u"Non-fiscal receipt has been opened", u"Open voucher type is \"Reclamation\"", u"Reserved"},
-    {u"SW8 state. Selects serial speed", u"SW7 state. Selects serial speed", u"SW6 state. Selects serial speed",
-     u"SW5 state. Enables the \u201Ctransparent display\u201D mode",
+    {u"SW8 state. Selects serial speed", u"SW7 state. Selects serial speed",
+     u"SW6 state. Selects serial speed", u"SW5 state. Enables the \u201Ctransparent display\u201D mode",
      u"SW4 state. Enables automatically cutting of the receipt", u"SW3 state. Receipt is printed half height",
      u"Not in use", u"Reserved"},
     {u"* Error writing to fiscal memory", u"Serial number programmed", u"No fiscal memory module.",
      u"There is place for not more than 50 entries in the FM", u"* Fiscal memory is full",
-     u"OR of all mistakes marked by \u2018*\u2019 from bytes 4 and 5", u"Fiscal memory read error", u"Reserved"},
+     u"OR of all mistakes marked by \u2018*\u2019 from bytes 4 and 5", u"Fiscal memory read error",
+     u"Reserved"},
     {u"* The fiscal memory is in the \u201Cread-only\u201D mode", u"The fiscal memory has been formatted",
-     u"Last fiscal closure not OK", u"The printer is in the fiscal mode", u"VAT rates have been entered at least once",
-     u"Fiscal memory number programmed", u"VAT registration number programmed", u"Reserved"},
+     u"Last fiscal closure not OK", u"The printer is in the fiscal mode",
+     u"VAT rates have been entered at least once", u"Fiscal memory number programmed",
+     u"VAT registration number programmed", u"Reserved"},
 }};
 
 // One line "TKT630_BOSNA_01.<label>: <message>" in the error log (the writer never throws).
@@ -58,9 +60,8 @@ bool TKT630_BOSNA_01::Check_Status() {
 void TKT630_BOSNA_01::GET_STBYTE(int index) {
   TFP_BASE::GET_STBYTE(index);
   if (index < 0 || index > 5) return;
-  const std::array<std::uint8_t, 6> bytes = {F_S0, F_S1, F_S2, F_S3, F_S4, F_S5};
   auto& bits = ERROR_SWITCHES[static_cast<std::size_t>(index)];
-  for (int bit = 0; bit <= 6; ++bit) bits[static_cast<std::size_t>(bit)].SW_VAL = (bytes[index] >> bit) & 1;
+  for (int bit = 0; bit <= 6; ++bit) bits[static_cast<std::size_t>(bit)].SW_VAL = (statusByte(index) >> bit) & 1;
   // Byte 3 bit 6 is not in use.
   if (index == 3) bits[6].SW_VAL = false;
 }
@@ -72,6 +73,11 @@ void TKT630_BOSNA_01::INIT_SWITHCES() {
       ERROR_SWITCHES[b][i].ERR_MSG = std::u16string(kStatusTexts[b][i]);
       ERROR_SWITCHES[b][i].SW_VAL = false;
     }
+}
+
+std::uint8_t TKT630_BOSNA_01::statusByte(int index) const {
+  const std::array<std::uint8_t, 6> bytes = {F_S0, F_S1, F_S2, F_S3, F_S4, F_S5};
+  return bytes[static_cast<std::size_t>(index)];
 }
 
 std::u16string TKT630_BOSNA_01::GET_MSG(int BYTE_INDX, int BIT_INDX) const {
@@ -87,7 +93,8 @@ int TKT630_BOSNA_01::runMethod(std::string_view name, const std::vector<S>& inpu
   return run(*m, inputs, out);
 }
 
-int TKT630_BOSNA_01::run(std::string_view name, std::initializer_list<S> inputs, std::initializer_list<S*> outputs) {
+int TKT630_BOSNA_01::run(std::string_view name, std::initializer_list<S> inputs,
+                         std::initializer_list<S*> outputs) {
   // The named methods pass their own name; a row is missing only if the table lost it.
   const Method* m = kt630::findMethod(name);
   if (!m) return -1;
@@ -98,14 +105,8 @@ int TKT630_BOSNA_01::run(const Method& m, std::vector<S> inputs, const std::vect
   int result = 0;
   try {
     for (std::size_t i = 0; i < outputs.size(); ++i) {
-      switch (m.clear) {
-        case Clear::All: outputs[i]->clear(); break;
-        case Clear::None: break;
-        case Clear::First:
-          if (i == 0) outputs[i]->clear();
-          break;
-        case Clear::Zero: *outputs[i] = "0"; break;
-      }
+      if (m.clear == Clear::All || (m.clear == Clear::First && i == 0)) outputs[i]->clear();
+      if (m.clear == Clear::Zero) *outputs[i] = "0";
     }
     std::vector<S> passedIn;
     for (const S* o : outputs) passedIn.push_back(*o);
@@ -132,26 +133,32 @@ int TKT630_BOSNA_01::run(const Method& m, std::vector<S> inputs, const std::vect
   return result;
 }
 
-void TKT630_BOSNA_01::storeAnswer(const Method& m, const S& answer, const std::vector<S*>& outputs, int& result) {
+void TKT630_BOSNA_01::storeAnswer(const Method& m, const S& answer, const std::vector<S*>& outputs,
+                                  int& result) {
   const auto& a = m.answer;
   const auto out = [&](std::size_t i) -> S* { return i < outputs.size() ? outputs[i] : nullptr; };
   const auto put = [&](std::size_t i, S value) {
     if (S* o = out(i)) *o = std::move(value);
   };
   switch (a.form) {
-    case Form::None: return;
-    case Form::Whole: put(0, answer); return;
-    case Form::First: put(0, kt630::cut(answer, 1)); return;
+    case Form::None:
+      return;
+    case Form::Whole:
+      put(0, answer);
+      return;
+    case Form::First:
+      put(0, kt630::cut(answer, 1));
+      return;
     case Form::Rest:
       put(0, kt630::cut(answer, 1));
       if (!(a.restUnlessF && kt630::charAt(answer, 0) == 'F')) put(1, kt630::from(answer, a.restFrom));
       return;
     case Form::Status: {
-      const std::array<std::uint8_t, 6> bytes = {F_S0, F_S1, F_S2, F_S3, F_S4, F_S5};
-      for (std::size_t i = 0; i < bytes.size(); ++i) put(i, std::to_string(bytes[i]));
+      for (int i = 0; i < 6; ++i) put(static_cast<std::size_t>(i), std::to_string(statusByte(i)));
       return;
     }
-    case Form::Fields: break;
+    case Form::Fields:
+      break;
   }
   platform::StringList pieces;
   Str2Strings(answer, pieces, ",", S(a.sep2), "");
