@@ -61,7 +61,7 @@ void TKT630_BOSNA_01::GET_STBYTE(int index) {
   TFP_BASE::GET_STBYTE(index);
   if (index < 0 || index > 5) return;
   auto& bits = ERROR_SWITCHES[static_cast<std::size_t>(index)];
-  for (int bit = 0; bit <= 6; ++bit) bits[static_cast<std::size_t>(bit)].SW_VAL = (statusByte(index) >> bit) & 1;
+  for (int bit = 0; bit <= 6; ++bit) bits[static_cast<std::size_t>(bit)].SW_VAL = (F_S(index) >> bit) & 1;
   // Byte 3 bit 6 is not in use.
   if (index == 3) bits[6].SW_VAL = false;
 }
@@ -73,11 +73,6 @@ void TKT630_BOSNA_01::INIT_SWITHCES() {
       ERROR_SWITCHES[b][i].ERR_MSG = std::u16string(kStatusTexts[b][i]);
       ERROR_SWITCHES[b][i].SW_VAL = false;
     }
-}
-
-std::uint8_t TKT630_BOSNA_01::statusByte(int index) const {
-  const std::array<std::uint8_t, 6> bytes = {F_S0, F_S1, F_S2, F_S3, F_S4, F_S5};
-  return bytes[static_cast<std::size_t>(index)];
 }
 
 std::u16string TKT630_BOSNA_01::GET_MSG(int BYTE_INDX, int BIT_INDX) const {
@@ -154,7 +149,7 @@ void TKT630_BOSNA_01::storeAnswer(const Method& m, const S& answer, const std::v
       if (!(a.restUnlessF && kt630::charAt(answer, 0) == 'F')) put(1, kt630::from(answer, a.restFrom));
       return;
     case Form::Status: {
-      for (int i = 0; i < 6; ++i) put(static_cast<std::size_t>(i), std::to_string(statusByte(i)));
+      for (int i = 0; i < 6; ++i) put(static_cast<std::size_t>(i), std::to_string(F_S(i)));
       return;
     }
     case Form::Fields:

@@ -270,8 +270,6 @@ class TKT630_BOSNA_01 : public TFP_BASE {
   int CMD_126_0_0(S& F_RESULT) { return run("CMD_126_0_0", {}, {&F_RESULT}); }
 
  private:
-  // F_S0 .. F_S5 by index 0..5.
-  std::uint8_t statusByte(int index) const;
   int run(std::string_view name, std::initializer_list<S> inputs, std::initializer_list<S*> outputs);
   int run(const kt630::Method& m, std::vector<S> inputs, const std::vector<S*>& outputs);
   void storeAnswer(const kt630::Method& m, const S& answer, const std::vector<S*>& outputs, int& result);
