@@ -1,6 +1,7 @@
 #include "legacy/drivers/kt630/methods.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace varnik::legacy::kt630 {
@@ -214,7 +215,8 @@ std::vector<Method> buildTable() {
          c.check.require(-52003, qwan.size() <= 8);
          if (!perc.empty()) {
            c.check.at(-52004);
-           const double p = Checks::toNumber(perc);
+           // A currency value: four decimals.
+           const double p = std::nearbyint(Checks::toNumber(perc) * 10000) / 10000;
            c.check.require(-52004, p >= -99 && p <= 99);
          }
          return "S" + sign + plu + opt("*", qwan) + opt(",", perc);
