@@ -17,6 +17,9 @@ struct FormatSettings {
   char16_t TimeSeparator = u':';
   std::u16string ShortDateFormat = u"dd.mm.yyyy";
   std::u16string LongTimeFormat = u"hh:mm:ss";
+  // Kept for the scripts that set them; no conversion of the system reads them.
+  std::u16string ShortTimeFormat = u"hh:mm";
+  std::u16string LongDateFormat = u"dd mmmm yyyy";
 };
 
 // The calling thread's settings.
