@@ -286,7 +286,14 @@ bool TScriptEngine::execute_CustomCommand(std::uint16_t commandValue, const std:
   }
   storeCode(kFailure);
   TFPCommand& command = fCommand.printer_Command;
-  std::u16string input = script::replaceEscapeWords(fTrimLine ? trimText(inputText) : inputText);
+  std::u16string input;
+  try {
+    input = script::replaceEscapeWords(fTrimLine ? trimText(inputText) : inputText);
+  } catch (const std::exception&) {
+    // Never the command with its data lost.
+    setCode(kCannotParse);
+    return false;
+  }
   command.commandValue = commandValue;
   command.outputText.clear();
   command.inputText = input;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/errors/err_container.hpp"
@@ -64,6 +66,28 @@ class ScriptRig {
 
  private:
   platform::AlertSink previousSink_;
+};
+
+// Sets the engine's interrupt from a thread of its own as soon as `count` reaches `after`,
+// and keeps the count it saw then.
+class Canceller {
+ public:
+  Canceller(TScriptEngine& engine, const std::atomic<int>& count, int after)
+      : thread_([this, &engine, &count, after] {
+          while (count.load() < after) std::this_thread::yield();
+          seen = count.load();
+          engine.set_interruptExecution(true);
+        }) {}
+  ~Canceller() { join(); }
+  Canceller(const Canceller&) = delete;
+  Canceller& operator=(const Canceller&) = delete;
+  void join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  std::atomic<int> seen{-1};
+
+ private:
+  std::thread thread_;
 };
 
 }  // namespace varnik::device::testing
