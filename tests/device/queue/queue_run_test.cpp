@@ -1,0 +1,210 @@
+// Transactions run end to end against the device simulator over a pseudo-terminal: what
+// the device received, what each script item kept, the header's state and result, and the
+// error records a failure leaves.
+#include <gtest/gtest.h>
+
+#include "queue_host.hpp"
+
+namespace varnik::device::testing {
+namespace {
+
+using namespace queue_codes;
+using S = TTQItemStatus;
+using sim::type2_fields;
+
+constexpr std::int32_t kDeviceError = -101003;  // a logical error of the device
+
+std::vector<std::uint16_t> commandsOf(const std::vector<SentCommand>& sent) {
+  std::vector<std::uint16_t> commands;
+  for (const SentCommand& s : sent) commands.push_back(s.command);
+  return commands;
+}
+
+std::vector<S> itemStatuses(QueueHost& host, const std::u16string& id) {
+  std::vector<S> statuses;
+  for (int i = 0; i < host.header(id).Script().Count(); ++i) statuses.push_back(host.item(id, i).Status());
+  return statuses;
+}
+
+class QueueRun : public ::testing::Test {
+ protected:
+  explicit QueueRun(TPacketFormat format = TPacketFormat::protocol_Type2)
+      : host(Transport::Pty, format), device(host.rig) {}
+
+  QueueHost host;
+  ScriptedDevice device;
+};
+
+TEST_F(QueueRun, ReceiptIsOneTransaction) {
+  const std::u16string id = host.transaction({u"48,1[TAB]0000[TAB]1", u"49,Coffee\\t1\\t2.50", u"53,0[TAB]2.50", u"56"});
+  device.play(48, {type2_fields(0, {"17"})});
+  device.play(49, {type2_fields(0, {"2.50"})});
+  device.play(53, {type2_fields(0, {"D", "0.00"})});
+  device.play(56, {type2_fields(0, {"17", "1"})});
+
+  ASSERT_EQ(host.queue.execute_Transaction(id), 0);
+  EXPECT_EQ(host.code(), 0);
+  EXPECT_EQ(host.headerValue(id, u"TXTSTATUS"), u"Executed.");
+  EXPECT_EQ(host.headerValue(id, u"INTSTATUS"), u"3");
+  EXPECT_EQ(itemStatuses(host, id), std::vector<S>(4, S::sis_Executed));
+
+  // The special symbols reached the device as TABs; the answer delimiter was in place.
+  const std::vector<SentCommand> sent = device.sent();
+  ASSERT_EQ(commandsOf(sent), (std::vector<std::uint16_t>{48, 49, 53, 56}));
+  EXPECT_EQ(sent[0].data, "1\t0000\t1");
+  EXPECT_EQ(sent[1].data, "Coffee\t1\t2.50");
+  EXPECT_EQ(sent[3].data, "");
+  EXPECT_NE(std::find(sent[0].delimiters.begin(), sent[0].delimiters.end(), u"\t"), sent[0].delimiters.end());
+
+  EXPECT_EQ(host.itemValue(id, 2, u"OUTPUT"), u"0\tD\t0.00");
+  EXPECT_EQ(host.itemValue(id, 0, u"INPUT"), u"48,1\t0000\t1");
+  // Eight status bytes of the newer format, each 0x80.
+  for (const char16_t* name : {u"SB0", u"SB5", u"SB7"}) EXPECT_EQ(host.itemValue(id, 3, name), u"10000000");
+  EXPECT_EQ(host.queue.LastErrors().Count(), 0);
+
+  // A transaction that ran is not run again.
+  EXPECT_EQ(host.queue.execute_Transaction(id), kWrongHeaderState);
+  EXPECT_EQ(device.sent().size(), 4u);
+}
+
+TEST_F(QueueRun, SpecialSymbolsAreExpandedOnce) {
+  // "[[TAB]]" expands to the text "[TAB]", which a second expansion would turn into a TAB.
+  const std::u16string id = host.transaction({u"38,[[TAB]]"});
+  ASSERT_EQ(host.queue.execute_Transaction(id), 0);
+  EXPECT_EQ(device.sent().at(0).data, "[TAB]");
+  EXPECT_EQ(host.itemValue(id, 0, u"INPUT"), u"38,[TAB]");
+}
+
+// A device error in the middle of a receipt, with StopOnFirstError on and off: the header's
+// result is the error either way; the device gets the rest of the script only when off.
+TEST_F(QueueRun, FailingItemWithStopOnFirstErrorOnAndOff) {
+  struct Case {
+    bool stop;
+    std::vector<std::uint16_t> received;
+    std::vector<S> items;
+  };
+  const Case cases[] = {
+      {true, {48, 49}, {S::sis_Executed, S::sis_ExecutedWithLogicalError, S::sis_WaitingForExecution}},
+      {false, {48, 49, 53}, {S::sis_Executed, S::sis_ExecutedWithLogicalError, S::sis_Executed}},
+  };
+  std::size_t before = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stop);
+    const std::u16string id = host.transaction({u"48,a", u"49,b", u"53,c"}, c.stop);
+    device.play(48, {type2_fields(0)});
+    device.play(49, {type2_fields(kDeviceError)});
+    if (!c.stop) device.play(53, {type2_fields(0)});
+
+    EXPECT_EQ(host.queue.execute_Transaction(id), kDeviceError);
+    EXPECT_EQ(host.code(), kDeviceError);
+    EXPECT_EQ(host.header(id).Status(), S::sis_PartlyExecutedScript);
+    EXPECT_EQ(itemStatuses(host, id), c.items);
+    const std::vector<std::uint16_t> sent = commandsOf(device.sent());
+    EXPECT_EQ(std::vector<std::uint16_t>(sent.begin() + static_cast<std::ptrdiff_t>(before), sent.end()), c.received);
+    before = sent.size();
+
+    std::u16string value;
+    ASSERT_EQ(host.queue.get_ErrorsItem_ValueByHeaderID(id, u"ERRORCODE", value), 0);
+    EXPECT_EQ(value, platform::intToStr(kDeviceError));
+  }
+}
+
+TEST_F(QueueRun, CommandWithoutAnswerLeavesItsOwnRecordAndTheTransactions) {
+  host.rig.dev().set_repeatCount(1);
+  const std::u16string id = host.transaction({u"48,a", u"49,b"});
+  device.play(48, {Scripted::silence()});
+
+  const std::int32_t timeOut = protocol_codes::kTimeOut;
+  EXPECT_EQ(host.queue.execute_Transaction(id), timeOut);
+  EXPECT_EQ(host.header(id).Status(), S::sis_NotExecutedScript);
+  EXPECT_EQ(itemStatuses(host, id), (std::vector<S>{S::sis_ExecutedWithStatusError, S::sis_WaitingForExecution}));
+
+  const TTQErrorsList& records = host.queue.LastErrors().List();
+  ASSERT_EQ(records.Count(), 2);
+  const TTQErrorsItem& item = records.Items(0);
+  EXPECT_EQ(item.ErrorCode, timeOut);
+  EXPECT_EQ(item.HeaderID, id);
+  EXPECT_EQ(item.ScriptID, host.item(id, 0).ID());
+  EXPECT_EQ(item.CMD, 48);
+  EXPECT_EQ(item.Input, u"a");
+  EXPECT_EQ(item.Output, u"");
+  const TTQErrorsItem& transaction = records.Items(1);
+  EXPECT_EQ(transaction.ErrorCode, timeOut);
+  EXPECT_EQ(transaction.HeaderID, id);
+  EXPECT_EQ(transaction.ScriptID, u"");
+  EXPECT_EQ(transaction.CMD, 0);
+}
+
+TEST_F(QueueRun, EmptyAnswerOfTheFirstCommand) {
+  const std::u16string id = host.transaction({u"48,a", u"49,b"});
+  device.play(48, {""});
+  EXPECT_EQ(host.queue.execute_Transaction(id), kMissingOutput);
+  EXPECT_EQ(host.header(id).Status(), S::sis_NotExecutedScript);
+  EXPECT_EQ(commandsOf(device.sent()), std::vector<std::uint16_t>{48});
+}
+
+TEST_F(QueueRun, DeviceInformationWithATabReadsItsErrorField) {
+  const std::u16string id = host.transaction({u"90,1[TAB]"}, false);
+  device.play(90, {type2_fields(kDeviceError, {"x"})});
+  EXPECT_EQ(host.queue.execute_Transaction(id), kDeviceError);
+  EXPECT_EQ(host.item(id, 0).Status(), S::sis_ExecutedWithLogicalError);
+}
+
+// Runs of every transaction: with StopOnError the run stops at the first failing one (and
+// a later run stops there again, without sending anything); without it every transaction
+// runs and the result is 0. OrderType 1 runs from the last to the first.
+TEST(QueueRunAll, ExecuteAllTransactions) {
+  struct Case {
+    bool stopOnError;
+    std::int32_t order;
+    std::int32_t first, second;
+    std::vector<std::uint16_t> received;
+  };
+  const Case cases[] = {
+      {true, 0, kDeviceError, kWrongHeaderState, {48, 49}},
+      {false, 0, 0, 0, {48, 49, 53}},
+      {false, 1, 0, 0, {53, 49, 48}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.stopOnError << " " << c.order);
+    QueueHost h(Transport::Pty);
+    ScriptedDevice d(h.rig);
+    h.queue.set_StopOnError(c.stopOnError);
+    const std::u16string a = h.transaction({u"48,a"});
+    const std::u16string b = h.transaction({u"49,b"});
+    const std::u16string last = h.transaction({u"53,c"});
+    // Answers are taken in the order the commands go out.
+    d.play(c.order == 1 ? 53 : 48, {type2_fields(0)});
+    d.play(49, {type2_fields(kDeviceError)});
+
+    EXPECT_EQ(h.queue.execute_AllTransactions(c.order), c.first);
+    EXPECT_EQ(h.queue.execute_AllTransactions(c.order), c.second);
+    EXPECT_EQ(commandsOf(d.sent()), c.received);
+    EXPECT_EQ(h.header(a).Status(), S::sis_Executed);
+    EXPECT_EQ(h.header(b).Status(), S::sis_NotExecutedScript);
+    EXPECT_EQ(h.header(last).Status(), c.stopOnError ? S::sis_UnPrepared : S::sis_Executed);
+  }
+}
+
+class QueueRunOlderFormat : public QueueRun {
+ protected:
+  QueueRunOlderFormat() : QueueRun(TPacketFormat::protocol_Type1) {}
+};
+
+TEST_F(QueueRunOlderFormat, AnswerBeginningWithFIsALogicalError) {
+  const std::u16string id = host.transaction({u"48,a", u"49,b"}, false);
+  device.play(48, {""});
+  device.play(49, {"F12"});
+  EXPECT_EQ(host.queue.execute_Transaction(id), kAnswerF);
+  EXPECT_EQ(itemStatuses(host, id), (std::vector<S>{S::sis_Executed, S::sis_ExecutedWithLogicalError}));
+  // Six status bytes: sb6 and sb7 keep the "0" of the preparation.
+  EXPECT_EQ(host.itemValue(id, 1, u"SB5"), u"10000000");
+  EXPECT_EQ(host.itemValue(id, 1, u"SB6"), u"0");
+  EXPECT_EQ(host.itemValue(id, 1, u"SB7"), u"0");
+  const std::vector<SentCommand> sent = device.sent();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_NE(std::find(sent[0].delimiters.begin(), sent[0].delimiters.end(), u","), sent[0].delimiters.end());
+}
+
+}  // namespace
+}  // namespace varnik::device::testing
