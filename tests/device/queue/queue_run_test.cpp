@@ -135,6 +135,22 @@ TEST_F(QueueRun, CommandWithoutAnswerLeavesItsOwnRecordAndTheTransactions) {
   EXPECT_EQ(transaction.CMD, 0);
 }
 
+// An item added after its transaction was prepared is not prepared itself: it fails on its
+// state, sends nothing and keeps no status bytes of the command before it.
+TEST_F(QueueRun, StatusBytesComeOnlyWithTheItemsOwnCommand) {
+  const std::u16string id = host.transaction({u"48,a"}, false);
+  ASSERT_EQ(host.header(id).Prepare(), 0);
+  std::u16string late;
+  ASSERT_EQ(host.queue.add_ScriptItem(id, late), 0);
+  ASSERT_EQ(host.queue.set_ScriptItem_Value(id, late, u"INPUT", u"49,b"), 0);
+
+  EXPECT_NE(host.queue.execute_Transaction(id), 0);
+  EXPECT_EQ(host.item(id, 0).sb(0), u"10000000");
+  EXPECT_EQ(host.item(id, 1).sb(0), u"0");
+  EXPECT_EQ(host.queue.LastErrors().List().Items(0).ErrorCode, kWrongItemState);
+  EXPECT_EQ(commandsOf(device.sent()), std::vector<std::uint16_t>{48});
+}
+
 TEST_F(QueueRun, EmptyAnswerOfTheFirstCommand) {
   const std::u16string id = host.transaction({u"48,a", u"49,b"});
   device.play(48, {""});
