@@ -22,6 +22,7 @@
 #include "common/utility/com_ports_usage.hpp"
 #include "platform/clock.hpp"
 #include "platform/component.hpp"
+#include "platform/process.hpp"
 #include "platform/string_list.hpp"
 
 namespace varnik::common {
@@ -41,6 +42,8 @@ class EInOutError : public std::runtime_error {
 enum TPadCase { pcLeft, pcRight, pcCenter };
 
 enum TMiscDialogTypes { qstn_YesNo_FBtn, qstn_YesNo_SBtn, inf_OkBtn };
+enum TDSTPeriod { tzi_Unknown, tzi_NotAvailable, tzi_NotDST, tzi_DST };
+enum TPasswordScore { ps_Blank, ps_VeryWeak, ps_Weak, ps_Medium, ps_Strong, ps_VeryStrong };
 
 class TFDMisc;
 // Fired during sleep_ForMSec with the milliseconds waited so far.
@@ -97,6 +100,47 @@ class TFDMisc : public platform::Component {
   // after each step, until `targetMsec` have passed (at least one step); after every tenth
   // step OnWaitSleepFor gets the milliseconds waited so far.
   void sleep_ForMSec(std::uint32_t targetMsec);
+
+  // ---- Processes and shell execution (platform::Process: an argument vector, never a
+  // shell; parameters are split as a command line, see platform::splitCommandLine) ----
+
+  // Starts the program with the parameters in `targetDir` (the current folder when empty),
+  // in a process group of its own; `processInfo` holds it. True on success.
+  static bool startNewProcess(std::u16string_view targetApplication, std::u16string_view inputParameters,
+                              std::u16string_view targetDir, platform::Process& processInfo);
+  // Kills the process, reaps it and closes its handle; true only when all three worked.
+  static bool terminateProcess(platform::Process& targetProcess);
+  // Runs a program, or opens a document or folder with the desktop's application
+  // (xdg-open), for the verbs "", "open" and "explore"; other verbs find no application,
+  // and "runas" is refused (no raised rights). With `waitTheExecutoin` the call waits for
+  // the end, running the message loop, until the loop quits. A failure is shown with
+  // show_MyAlert in Bulgarian or English and gives false. `targetHandle` and `showType` are
+  // kept for callers.
+  bool myShellExecute(std::uintptr_t targetHandle, std::u16string_view targetOperation,
+                      std::u16string_view targetFileName, std::u16string_view inputParameters,
+                      std::u16string_view targetDir, int showType, bool bgErrorAnswer, bool waitTheExecutoin) const;
+  // The text of a shell answer from 0 to 32, empty for the numbers that have none.
+  static std::u16string shellErrorText(int answer, bool bgErrorAnswer);
+
+  // ---- Other system services ----
+
+  // True when the machine has a network beyond itself (platform::NetworkState).
+  static bool connected_ToInternet();
+  // Summer time by the fixed rule, whatever the system's time zone: from the last Sunday of
+  // March at 03:00:00.000 up to, not including, the last Sunday of October at 04:00:00.000.
+  // False for a moment that is no valid date and time.
+  static bool itIs_SummerDTFor(const platform::LocalDateTime& targetDT);
+  static bool itIs_SummerDT();
+  // The time zone's state now: daylight or standard time, by the fixed rule when the zone
+  // has no daylight time at all; tzi_Unknown when the zone cannot be read.
+  static TDSTPeriod askWindowsForDST();
+  // Sets the calling thread's format settings (each automation object keeps its own). The
+  // settings hold one time and one date format: tShortTimeFormat and tLongDateFormat have
+  // no setting to go to.
+  static bool set_LocalShits(char16_t tDateSeparator, char16_t tTimeSeparator, char16_t tDecimalSeparator,
+                             std::u16string_view tShortDateFormat, std::u16string_view tShortTimeFormat,
+                             std::u16string_view tLongDateFormat, std::u16string_view tLongTimeFormat);
+  static TPasswordScore check_PasswordStrength(std::u16string_view password);
 
   // ---- Code-page conversions (Windows code-page numbers) ----
 

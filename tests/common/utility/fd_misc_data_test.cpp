@@ -10,6 +10,7 @@
 #include "common/utility/fd_misc.hpp"
 #include "device/description/temp_folder.hpp"
 #include "platform/fake_clock.hpp"
+#include "platform/counting_loop.hpp"
 #include "platform/message_loop.hpp"
 #include "platform/text.hpp"
 
@@ -76,17 +77,9 @@ TEST(FDMiscDigest, Crc32OfFiles) {
 TEST(FDMiscDigest, Crc32RunsTheMessageLoopBetweenBlocks) {
   TempFolder dir;
   const std::u16string file = writeFile(dir, "blocks", std::string(1024, 'x'));
-  platform::MessageLoop loop;
-  platform::installMessageLoop(&loop);
-  int runs = 0;
-  std::function<void()> task = [&] {
-    ++runs;
-    loop.post(task);
-  };
-  loop.post(task);
+  testing::CountingLoop loop;
   TFDMisc::GetCRC32(file);
-  platform::installMessageLoop(nullptr);
-  EXPECT_GE(runs, 4);  // one per block of 256 bytes
+  EXPECT_GE(loop.runs, 4);  // one per block of 256 bytes
 }
 
 // ---- Identifiers ----
