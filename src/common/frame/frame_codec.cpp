@@ -1,5 +1,6 @@
 #include "common/frame/frame_codec.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace varnik::frame {
@@ -152,6 +153,15 @@ FrameError AnswerScanner::put(std::uint8_t b) {
     case Field::Done: break;
   }
   return FrameError::None;
+}
+
+std::size_t AnswerScanner::putData(std::span<const std::uint8_t> bytes) {
+  if (failed_ || field_ != Field::Data) return 0;
+  const std::size_t n = std::min(bytes.size(), dataLength_ - index_);
+  sum_ = sum16(bytes.first(n), sum_);
+  index_ += n;
+  if (index_ == dataLength_) next(Field::Separator);
+  return n;
 }
 
 Answer parseAnswer(Format f, std::span<const std::uint8_t> frame, std::uint8_t expectedSeq,

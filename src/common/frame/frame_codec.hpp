@@ -91,6 +91,9 @@ class AnswerScanner {
   bool done() const { return field_ == Field::Done; }
   // Takes the next byte; after an error the scanner takes nothing more.
   FrameError put(std::uint8_t b);
+  // Takes a run of data bytes at once (a reader that copies the data field in one loop);
+  // bytes beyond the data field are not taken. Returns the count taken.
+  std::size_t putData(std::span<const std::uint8_t> bytes);
 
   // Data bytes the answer's LEN announces (known once Length is complete).
   std::size_t dataLength() const { return dataLength_; }

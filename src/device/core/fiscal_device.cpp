@@ -323,7 +323,6 @@ struct TFiscalDevice::ExchangeSnapshot {
     TSnifferByteCursor byteCursor;
   };
   std::string request;
-  std::uint16_t requestBCC = 0;
   std::string answer;
   std::array<std::uint8_t, 8> statusBytes{};
   std::string ansiTextInput;
@@ -340,7 +339,6 @@ struct TFiscalDevice::ExchangeSnapshot {
 TFiscalDevice::ExchangeSnapshot TFiscalDevice::takeSnapshot() {
   ExchangeSnapshot s;
   s.request.assign(requestFrame());
-  s.requestBCC = fRequestBCC;
   s.answer.assign(answerBuffer());
   s.statusBytes = fStatusBytes;
   s.ansiTextInput = fAnsiTextInput;
@@ -363,7 +361,6 @@ void TFiscalDevice::restoreSnapshot(ExchangeSnapshot& s) {
   std::memset(fMessage.data(), 0, fMessage_Position);
   std::memcpy(fMessage.data(), s.request.data(), s.request.size());
   fMessage_Position = static_cast<std::uint32_t>(s.request.size());
-  fRequestBCC = s.requestBCC;
   std::memset(fAnswer.data(), 0, fAnswer_Position);
   std::memcpy(fAnswer.data(), s.answer.data(), s.answer.size());
   fAnswer_Position = static_cast<std::uint32_t>(s.answer.size());

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/frame/frame_codec.hpp"
 #include "device/connectors/rs232_connector.hpp"
 #include "device/connectors/tcpip_connector.hpp"
 #include "device/core/connector_owner.hpp"
@@ -97,8 +98,8 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
  public:
   static constexpr std::size_t kBufferSize = 65536;
   // Most data bytes one request can carry: LEN must fit its field.
-  static constexpr std::size_t kMaxDataType1 = 0xFF - 0x24;    // 219
-  static constexpr std::size_t kMaxDataType2 = 0xFFFF - 0x2A;  // 65,493
+  static constexpr std::size_t kMaxDataType1 = frame::maxRequestData(frame::Format::Type1);  // 219
+  static constexpr std::size_t kMaxDataType2 = frame::maxRequestData(frame::Format::Type2);  // 65,493
   // The foreign byte before an answer's preamble that fails the answer (SYN bytes do not
   // count).
   static constexpr std::uint16_t kMaxForeignBytes = 28000;
@@ -443,10 +444,6 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
   // Building.
   void clearRequest();
   void putByte(std::uint8_t b);
-  void putWord(std::uint16_t w);
-  std::uint8_t takeSeqNumber(TPacketFormat format);
-  // A field of the format's width: one byte (Type1) or a word (Type2).
-  void putField(std::uint16_t value, bool word);
   bool buildRequest(TPacketFormat format, std::uint16_t command, const std::uint8_t* data, std::size_t n);
   bool buildRequest_Type1(std::uint8_t command, const std::uint8_t* data, std::size_t n) {
     return buildRequest(TPacketFormat::protocol_Type1, command, data, n);
@@ -473,9 +470,6 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
   // Whether the active connector holds a received byte that a read returns at once.
   bool byteWaiting();
   void handleTimeOut();
-  // A byte of a framed answer, added to the running checksum when `sum` is set.
-  bool readFrameByte(std::uint8_t& b, bool sum = true);
-  bool readFrameWord(std::uint16_t& w, bool sum = true);
   bool waitForPreamble();
   bool readAnswer_Type1(std::uint8_t command);
   bool readAnswer_Type2(std::uint16_t command);
@@ -547,9 +541,8 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
   std::string fAnsiTextOutput;
   std::u16string fLastErrorMessage;
 
-  // Per exchange: the checksum of the request being built and the sniffer fed (nullptr
-  // while the active connector's sniffer is inactive).
-  std::uint16_t fRequestBCC = 0;
+  // Per exchange: the sniffer fed (nullptr while the active connector's sniffer is
+  // inactive).
   TSniffer* fSniffer = nullptr;
 };
 

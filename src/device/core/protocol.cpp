@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "common/errors/err_container.hpp"
+#include "common/frame/frame_codec.hpp"
 #include "device/core/fiscal_device.hpp"
 #include "platform/clock.hpp"
 #include "platform/code_page.hpp"
@@ -21,20 +22,9 @@ using namespace protocol_codes;
 
 namespace {
 
-constexpr std::uint8_t kPreamble = 0x01;
-constexpr std::uint8_t kTerminator = 0x03;
-constexpr std::uint8_t kSeparator = 0x04;
-constexpr std::uint8_t kPostamble = 0x05;
-constexpr std::uint8_t kNak = 0x15;
-constexpr std::uint8_t kSyn = 0x16;
-
-// LEN = 0x20 + the bytes from LEN to the postamble.
-constexpr std::uint32_t kRequestLenBase1 = 0x24;  // LEN, SEQ, CMD, 05
-constexpr std::uint32_t kRequestLenBase2 = 0x2A;  // LEN(4), SEQ, CMD(4), 05
-constexpr std::uint8_t kAnswerLenBase1 = 0x2B;    // LEN, SEQ, CMD, 04, six status bytes, 05
-constexpr std::uint16_t kAnswerLenBase2 = 0x33;   // LEN(4), SEQ, CMD(4), 04, eight status bytes, 05
-
-constexpr std::uint8_t kFirstSeq = 0x20;
+constexpr frame::Format codecFormat(TPacketFormat f) {
+  return f == TPacketFormat::protocol_Type1 ? frame::Format::Type1 : frame::Format::Type2;
+}
 
 // Every time text of an exchange reads hours, minutes, seconds and milliseconds: the
 // thread's formats with that time format, passed to the conversion (the settings
@@ -193,7 +183,6 @@ void TFiscalDevice::clearRequest() {
   // Everything from fMessage_Position on is still 0, so clearing the used part clears all.
   std::memset(fMessage.data(), 0, fMessage_Position);
   fMessage_Position = 0;
-  fRequestBCC = 0;
   if (fSniffer != nullptr) {
     fSniffer->hexPacket.header.toDeviceValue.clear();
     fSniffer->hexPacket.data.toDeviceValue.clear();
@@ -202,59 +191,40 @@ void TFiscalDevice::clearRequest() {
 }
 
 void TFiscalDevice::putByte(std::uint8_t b) {
-  if (fMessage_Position > 0) fRequestBCC = static_cast<std::uint16_t>(fRequestBCC + b);
   fMessage[fMessage_Position++] = b;
   if (fSniffer != nullptr) fSniffer->addPacketByte(TDataDirection::toDevice, b);
 }
 
-void TFiscalDevice::putWord(std::uint16_t w) {
-  for (int shift = 12; shift >= 0; shift -= 4) putByte(static_cast<std::uint8_t>(0x30 + ((w >> shift) & 0x0F)));
-}
-
-std::uint8_t TFiscalDevice::takeSeqNumber(TPacketFormat format) {
-  const bool type1 = format == TPacketFormat::protocol_Type1;
-  // A counter left above 0x7F by Type2 frames starts over when Type1 takes it.
-  if (fSeqNumber < kFirstSeq || (type1 && fSeqNumber > 0x7F)) fSeqNumber = kFirstSeq;
-  const std::uint8_t seq = fSeqNumber;
-  fSeqNumber = static_cast<std::uint8_t>(fSeqNumber + 1);
-  if (fSeqNumber < kFirstSeq || (type1 && fSeqNumber > 0x7F)) fSeqNumber = kFirstSeq;
-  return seq;
-}
-
-void TFiscalDevice::putField(std::uint16_t value, bool word) {
-  if (word) putWord(value);
-  else putByte(static_cast<std::uint8_t>(value));
-}
-
 bool TFiscalDevice::buildRequest(TPacketFormat format, std::uint16_t command, const std::uint8_t* data,
                                  std::size_t n) {
-  const bool word = format == TPacketFormat::protocol_Type2;
-  if (n > (word ? kMaxDataType2 : kMaxDataType1) || (n > 0 && data == nullptr)) {
-    storeCode(kInvalidParameter);  // LEN could not hold it
+  const frame::Format f = codecFormat(format);
+  if (n > 0 && data == nullptr) {
+    storeCode(kInvalidParameter);
     return false;
   }
   clearRequest();
-  if (fSniffer != nullptr) fSniffer->byteCursor = TSnifferByteCursor::sbcHeader;
-  putByte(kPreamble);
-  putField(static_cast<std::uint16_t>(n + (word ? kRequestLenBase2 : kRequestLenBase1)), word);
-  putByte(takeSeqNumber(format));
-  putField(word ? command : static_cast<std::uint8_t>(command), word);
-  if (fSniffer == nullptr) {
-    // No sniffer to feed: copy the data in one go.
-    if (n > 0) std::memcpy(fMessage.data() + fMessage_Position, data, n);
-    for (std::size_t i = 0; i < n; ++i) fRequestBCC = static_cast<std::uint16_t>(fRequestBCC + data[i]);
-    fMessage_Position += static_cast<std::uint32_t>(n);
-  } else {
-    fSniffer->byteCursor = TSnifferByteCursor::sbcData;
-    for (std::size_t i = 0; i < n; ++i) {
-      putByte(data[i]);
-      fAnsiTextInput.push_back(static_cast<char>(data[i]));
-    }
-    fSniffer->byteCursor = TSnifferByteCursor::sbcFooter;
+  // The counter moves only when the frame is built.
+  std::uint8_t counter = fSeqNumber;
+  const std::uint8_t seq = frame::takeSeq(f, counter);
+  const frame::Built built = frame::buildRequest(f, seq, command, {data, n}, fMessage);
+  if (!built.ok()) {
+    storeCode(kInvalidParameter);  // LEN could not hold it
+    return false;
   }
-  putByte(kPostamble);
-  putWord(fRequestBCC);
-  putByte(kTerminator);
+  fSeqNumber = counter;
+  fMessage_Position = static_cast<std::uint32_t>(built.size);
+  if (fSniffer != nullptr) {
+    // The sniffer takes the frame's bytes part by part.
+    const std::size_t header = frame::requestHeaderSize(f);
+    const auto feed = [&](TSnifferByteCursor cursor, std::size_t from, std::size_t to) {
+      fSniffer->byteCursor = cursor;
+      for (std::size_t i = from; i < to; ++i) fSniffer->addPacketByte(TDataDirection::toDevice, fMessage[i]);
+    };
+    feed(TSnifferByteCursor::sbcHeader, 0, header);
+    feed(TSnifferByteCursor::sbcData, header, header + n);
+    fAnsiTextInput.append(reinterpret_cast<const char*>(data), n);
+    feed(TSnifferByteCursor::sbcFooter, header + n, built.size);
+  }
   return true;
 }
 
@@ -414,7 +384,7 @@ bool TFiscalDevice::readDeviceByte(std::uint8_t& b, bool mayBeWaiting) {
     }
     if (got && count > 0) {
       if (fSniffer != nullptr &&
-          (fSniffer->byteCursor != TSnifferByteCursor::sbcHeader || (b != kSyn && b != kNak)))
+          (fSniffer->byteCursor != TSnifferByteCursor::sbcHeader || (b != frame::kSyn && b != frame::kNak)))
         fSniffer->addPacketByte(TDataDirection::fromDevice, b);
       return true;
     }
@@ -468,27 +438,6 @@ void TFiscalDevice::handleTimeOut() {
   storeCode(kTimeOut);
 }
 
-bool TFiscalDevice::readFrameByte(std::uint8_t& b, bool sum) {
-  if (!readDeviceByte(b)) {
-    handleTimeOut();
-    return false;
-  }
-  if (sum) fCalculated_BCC = static_cast<std::uint16_t>(fCalculated_BCC + b);
-  return true;
-}
-
-bool TFiscalDevice::readFrameWord(std::uint16_t& w, bool sum) {
-  // Each byte minus 0x30 is a nibble, most significant first, taken without a range check.
-  std::int32_t value = 0;
-  for (int i = 0; i < 4; ++i) {
-    std::uint8_t b = 0;
-    if (!readFrameByte(b, sum)) return false;
-    value = value * 16 + (std::int32_t(b) - 0x30);
-  }
-  w = static_cast<std::uint16_t>(value);
-  return true;
-}
-
 bool TFiscalDevice::waitForPreamble() {
   fHardExitByTime = false;
   std::uint16_t foreign = 0;
@@ -502,12 +451,12 @@ bool TFiscalDevice::waitForPreamble() {
       handleTimeOut();
       return false;
     }
-    if (b == kPreamble) return true;
-    if (b == kSyn) {
+    if (b == frame::kPreamble) return true;
+    if (b == frame::kSyn) {
       fireWait(b);  // the device asks for patience; not a foreign byte
       continue;
     }
-    if (b == kNak) {
+    if (b == frame::kNak) {
       fireWait(b);
       return fail(kNotByProtocol);
     }
@@ -523,69 +472,74 @@ bool TFiscalDevice::readAnswer_Type2(std::uint16_t command) {
   return readAnswerBody(TPacketFormat::protocol_Type2, command);
 }
 
+namespace {
+
+// The code a spoiled field of an answer leaves.
+std::int32_t fieldCode(frame::FrameError e) {
+  switch (e) {
+    case frame::FrameError::Seq: return kBadSeq;
+    case frame::FrameError::Separator: return kBadSeparator;
+    case frame::FrameError::Postamble: return kBadPostamble;
+    case frame::FrameError::Checksum: return kBadChecksum;
+    case frame::FrameError::Terminator: return kBadTerminator;
+    default: return kNotByProtocol;
+  }
+}
+
+TSnifferByteCursor cursorOf(frame::Field f) {
+  switch (f) {
+    case frame::Field::Length:
+    case frame::Field::Seq:
+    case frame::Field::Command: return TSnifferByteCursor::sbcHeader;
+    case frame::Field::Data: return TSnifferByteCursor::sbcData;
+    default: return TSnifferByteCursor::sbcFooter;
+  }
+}
+
+}  // namespace
+
 bool TFiscalDevice::readAnswerBody(TPacketFormat format, std::uint16_t command) {
-  const bool type1 = format == TPacketFormat::protocol_Type1;
+  const frame::Format f = codecFormat(format);
   clearAnswer();
   try {
     if (fSniffer != nullptr) fSniffer->byteCursor = TSnifferByteCursor::sbcHeader;
     if (!waitForPreamble()) return false;
 
-    std::uint32_t length = 0;
-    if (type1) {
-      std::uint8_t len = 0;
-      if (!readFrameByte(len)) return false;
-      if (len < kAnswerLenBase1) return fail(kNotByProtocol);
-      fByte_LEN = static_cast<std::uint8_t>(len - kAnswerLenBase1);
-      length = fByte_LEN;
-    } else {
-      std::uint16_t len = 0;
-      if (!readFrameWord(len)) return false;
-      if (len < kAnswerLenBase2) return fail(kNotByProtocol);
-      fWord_LEN = static_cast<std::uint16_t>(len - kAnswerLenBase2);
-      length = fWord_LEN;
-    }
-
     // The answer carries the SEQ of its own request.
-    const std::uint8_t expectedSeq = fMessage[type1 ? 2 : 5];
-    std::uint8_t seq = 0;
-    if (!readFrameByte(seq)) return false;
-    if (seq != expectedSeq) return fail(kBadSeq);
-
-    if (type1) {
-      std::uint8_t cmd = 0;
-      if (!readFrameByte(cmd)) return false;
-      if (cmd != static_cast<std::uint8_t>(command)) return fail(kNotByProtocol);
-    } else {
-      std::uint16_t cmd = 0;
-      if (!readFrameWord(cmd)) return false;
-      if (cmd != command) return fail(kNotByProtocol);
-    }
-
-    if (fSniffer != nullptr) fSniffer->byteCursor = TSnifferByteCursor::sbcData;
-    for (std::uint32_t i = 0; i < length; ++i) {
+    frame::AnswerScanner scan(f, fMessage[1 + frame::wordFieldWidth(f)], command);
+    while (!scan.done()) {
+      const frame::Field field = scan.field();
+      if (fSniffer != nullptr) fSniffer->byteCursor = cursorOf(field);
+      if (field == frame::Field::Data) {
+        // The data field in one loop: the long answers spend their time here.
+        const std::uint32_t start = fAnswer_Position;
+        const std::size_t n = scan.dataLength();
+        for (std::size_t i = 0; i < n; ++i) {
+          std::uint8_t b = 0;
+          if (!readDeviceByte(b)) {
+            handleTimeOut();
+            return false;
+          }
+          fAnswer[fAnswer_Position++] = b;
+        }
+        scan.putData({fAnswer.data() + start, n});
+        continue;
+      }
       std::uint8_t b = 0;
-      if (!readFrameByte(b)) return false;
-      fAnswer[fAnswer_Position++] = b;
+      if (!readDeviceByte(b)) {
+        handleTimeOut();
+        return false;
+      }
+      if (field == frame::Field::Status) fStatusBytes[scan.index()] = b;
+      if (const frame::FrameError e = scan.put(b); e != frame::FrameError::None) return fail(fieldCode(e));
+      if (field == frame::Field::Length) {
+        fByte_LEN = static_cast<std::uint8_t>(scan.dataLength());
+        fWord_LEN = static_cast<std::uint16_t>(scan.dataLength());
+      }
     }
-
-    if (fSniffer != nullptr) fSniffer->byteCursor = TSnifferByteCursor::sbcFooter;
-    std::uint8_t b = 0;
-    if (!readFrameByte(b)) return false;
-    if (b != kSeparator) return fail(kBadSeparator);
-    const std::size_t statusCount = type1 ? 6 : 8;
-    for (std::size_t i = 0; i < statusCount; ++i) {
-      if (!readFrameByte(b)) return false;
-      fStatusBytes[i] = b;
-    }
-    if (!readFrameByte(b)) return false;
-    if (b != kPostamble) return fail(kBadPostamble);
-    std::uint16_t bcc = 0;
-    if (!readFrameWord(bcc, false)) return false;
-    if (bcc != fCalculated_BCC) return fail(kBadChecksum);
-    if (!readFrameByte(b, false)) return false;
-    if (b != kTerminator) return fail(kBadTerminator);
-
-    if (length != 0) fAnsiTextOutput.assign(reinterpret_cast<const char*>(fAnswer.data()), fAnswer_Position);
+    fCalculated_BCC = scan.sum();
+    if (fAnswer_Position != 0)
+      fAnsiTextOutput.assign(reinterpret_cast<const char*>(fAnswer.data()), fAnswer_Position);
     return true;
   } catch (const std::exception& e) {
     fLastErrorMessage += u"\r\n";

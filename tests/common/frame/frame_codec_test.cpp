@@ -168,6 +168,16 @@ TEST(FrameCodec, TheScannerNamesEachBytesField) {
                                     F::Terminator};
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(scan.dataLength(), 2u);
+
+  // The data field taken as one run checks out the same; nothing past the field is taken.
+  AnswerScanner run(c.format, c.seq, c.command);
+  for (std::size_t i = 1; i < 4; ++i) ASSERT_EQ(run.put(c.frame[i]), FrameError::None);
+  ASSERT_EQ(run.field(), Field::Data);
+  EXPECT_EQ(run.putData(std::span(c.frame).subspan(4, 5)), 2u);
+  for (std::size_t i = 6; i < c.frame.size(); ++i) ASSERT_EQ(run.put(c.frame[i]), FrameError::None);
+  EXPECT_TRUE(run.done());
+  EXPECT_EQ(run.sum(), scan.sum());
+  EXPECT_EQ(run.putData(std::span(c.frame)), 0u);
 }
 
 TEST(FrameCodec, SpoiledAnswersFailAtTheirField) {
