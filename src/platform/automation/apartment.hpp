@@ -1,0 +1,50 @@
+// An apartment: one thread of its own with a queue of calls, so one object's calls run one at
+// a time in the order they arrived while other objects' apartments run at the same time.
+// Nothing runs nested inside a call, with one exception: flag-setting work that an immediate
+// member posts with postToPump runs when the running call pumps messages (a script between
+// rows) or, if no call runs, before the next call.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "platform/message_loop.hpp"
+
+namespace varnik::platform::automation {
+
+class Apartment {
+ public:
+  using Task = std::function<void()>;
+
+  Apartment();
+  // Runs what is queued, then ends the thread.
+  ~Apartment();
+  Apartment(const Apartment&) = delete;
+  Apartment& operator=(const Apartment&) = delete;
+
+  // Queues a call; false once the apartment is finishing.
+  bool post(Task task);
+  // Queues `last` after everything queued and ends the thread after it; later posts are
+  // refused. Returns at once.
+  void finish(Task last = nullptr);
+  // Waits until the thread has ended.
+  void join();
+  // Work of an immediate member for the running call's next pump.
+  void postToPump(Task task) { pump_.post(std::move(task)); }
+  bool onApartmentThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+
+ private:
+  void run();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Task> tasks_;
+  bool finishing_ = false;
+  MessageLoop pump_;
+  std::thread thread_;
+};
+
+}  // namespace varnik::platform::automation

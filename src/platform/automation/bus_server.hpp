@@ -1,0 +1,73 @@
+// The automation server on the D-Bus session bus. One bus thread owns the connection and does
+// only bus work: the class factory (CreateInstance, GetActiveObject), reference counting per
+// client with client-death tracking, Advise/Unadvise, introspection and GetTypeInfo, and the
+// dispatch of member calls: an immediate member runs there at once, every other call is posted
+// with its message to the object's apartment, which runs it and posts its events and then its
+// reply back to the bus thread, which sends them in that order.
+//
+//   /org/varnik/Server        org.varnik.Server: CreateInstance(s) -> o, GetActiveObject(s) -> o,
+//                             GetTypeInfo() -> s
+//   /org/varnik/<Coclass>/<n> org.varnik.Object: AddRef, Release, Advise -> u, Unadvise(u),
+//                             GetTypeInfo -> s; org.varnik.<Interface>: the members;
+//                             signals of org.varnik.<EventInterface>, sent to each sink only
+#pragma once
+
+#include <systemd/sd-bus.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/automation/member_table.hpp"
+#include "platform/automation/object.hpp"
+
+namespace varnik::platform::automation {
+
+inline constexpr const char* kBusName = "org.varnik.Server";
+inline constexpr const char* kFactoryPath = "/org/varnik/Server";
+
+struct ClassFactory {
+  const Coclass* coclass = nullptr;
+  // Makes an object; runs on the new object's apartment.
+  std::function<std::unique_ptr<AutomationObject>(ObjectHost&)> create;
+};
+
+// The introspection of the server's own interfaces (org.varnik.Server, org.varnik.Object).
+std::string serverInterfacesXml();
+
+class BusServer {
+ public:
+  struct Options {
+    std::string busName = kBusName;
+    // Started for a client: end after the last object has been released.
+    bool exitAfterLastRelease = false;
+  };
+
+  BusServer(const TypeLibrary& library, std::vector<ClassFactory> factories, Options options);
+  ~BusServer();  // shutdown()
+  BusServer(const BusServer&) = delete;
+  BusServer& operator=(const BusServer&) = delete;
+
+  // Connects (DBUS_STARTER_ADDRESS, else the session bus), takes the bus name and starts the
+  // bus thread. Throws std::runtime_error with the reason.
+  void start();
+  // Runs `fn` on the bus thread with the connection (for other services of the process on
+  // the same connection, such as the tray icon).
+  void postToBus(std::function<void(sd_bus*)> fn);
+  // Called on the bus thread once the server has stopped on its own (last release in
+  // automation mode) or after shutdown.
+  void setOnStopped(std::function<void()> fn);
+  // The orderly end: gives up the name, ends every object (its queued calls run, then it is
+  // destroyed on its apartment) and stops the bus thread. Blocks until done. Idempotent.
+  void shutdown();
+  // Blocks until the bus thread has ended.
+  void wait();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace varnik::platform::automation

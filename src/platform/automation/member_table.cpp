@@ -1,0 +1,214 @@
+#include "platform/automation/member_table.hpp"
+
+#include <cctype>
+#include <cstdio>
+
+namespace varnik::platform::automation {
+
+Value zeroOf(VarType type) {
+  switch (type) {
+    case VarType::Int32: return std::int32_t{0};
+    case VarType::UInt32: return std::uint32_t{0};
+    case VarType::UInt16: return std::uint16_t{0};
+    case VarType::Byte: return std::uint8_t{0};
+    case VarType::Bool: return false;
+    case VarType::Int64: return std::int64_t{0};
+    case VarType::Double: return 0.0;
+    case VarType::Text: break;
+  }
+  return std::u16string();
+}
+
+VarType typeOf(const Value& value) {
+  static constexpr VarType kTypes[] = {VarType::Int32, VarType::UInt32, VarType::UInt16, VarType::Byte,
+                                       VarType::Bool,  VarType::Int64,  VarType::Double, VarType::Text};
+  return kTypes[value.index()];
+}
+
+std::string Member::busName() const { return kind == MemberKind::PropertyPut ? "put_" + name : name; }
+
+std::string Member::inSignature() const {
+  std::string s;
+  for (const Param& p : params)
+    if (p.dir != Direction::Out) s += static_cast<char>(p.type);
+  return s;
+}
+
+std::string Member::outSignature() const {
+  std::string s;
+  if (result) s += static_cast<char>(*result);
+  for (const Param& p : params)
+    if (p.dir != Direction::In) s += static_cast<char>(p.type);
+  return s;
+}
+
+const Member* Interface::find(std::string_view busMember) const {
+  for (const Member& m : members)
+    if (m.busName() == busMember) return &m;
+  return nullptr;
+}
+
+std::string Event::signature() const {
+  std::string s;
+  for (const Param& p : params) s += static_cast<char>(p.type);
+  return s;
+}
+
+const Event* EventInterface::find(std::string_view event) const {
+  for (const Event& e : events)
+    if (e.name == event) return &e;
+  return nullptr;
+}
+
+namespace {
+
+std::string upperNoBraces(std::string_view s) {
+  std::string out;
+  for (char c : s)
+    if (c != '{' && c != '}') out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string hexId(std::int32_t dispid) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%X", static_cast<unsigned>(dispid));
+  return buf;
+}
+
+const char* directionName(Direction d) {
+  switch (d) {
+    case Direction::In: return "in";
+    case Direction::Out: return "out";
+    case Direction::InOut: return "inout";
+  }
+  return "in";
+}
+
+std::string typeAttr(VarType t, const std::string& enumName) {
+  std::string s = " type=\"";
+  s += static_cast<char>(t);
+  s += '"';
+  if (!enumName.empty()) s += " enum=\"" + xmlEscape(enumName) + "\"";
+  return s;
+}
+
+std::string paramXml(const Param& p, const char* indent) {
+  return std::string(indent) + "<param name=\"" + xmlEscape(p.name) + "\"" + typeAttr(p.type, p.enumName) +
+         " direction=\"" + directionName(p.dir) + "\"/>\n";
+}
+
+std::string annotation(const char* indent, const char* name, const std::string& value) {
+  return std::string(indent) + "<annotation name=\"" + name + "\" value=\"" + xmlEscape(value) + "\"/>\n";
+}
+
+}  // namespace
+
+const Coclass* TypeLibrary::findCoclass(std::string_view nameOrClsid) const {
+  const std::string wanted = upperNoBraces(nameOrClsid);
+  for (const Coclass& c : coclasses)
+    if (c.name == nameOrClsid || upperNoBraces(c.clsid) == wanted) return &c;
+  return nullptr;
+}
+
+std::string xmlEscape(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string typeLibraryXml(const TypeLibrary& lib) {
+  std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  x += "<typelibrary name=\"" + xmlEscape(lib.name) + "\" uuid=\"" + lib.guid + "\" version=\"" +
+       std::to_string(lib.majorVersion) + "." + std::to_string(lib.minorVersion) + "\">\n";
+  for (const Enumeration& e : lib.enumerations) {
+    x += "  <enumeration name=\"" + xmlEscape(e.name) + "\" uuid=\"" + e.guid + "\">\n";
+    for (const auto& [name, value] : e.values)
+      x += "    <value name=\"" + xmlEscape(name) + "\" value=\"" + std::to_string(value) + "\"/>\n";
+    x += "  </enumeration>\n";
+  }
+  for (const Interface* i : lib.interfaces) {
+    x += "  <interface name=\"" + xmlEscape(i->name) + "\" uuid=\"" + i->guid + "\" kind=\"dual\" bus=\"" +
+         i->busName() + "\">\n";
+    for (const Member& m : i->members) {
+      const char* kind = m.kind == MemberKind::Method        ? "method"
+                         : m.kind == MemberKind::PropertyGet ? "propget"
+                                                             : "propput";
+      x += "    <" + std::string(kind) + " name=\"" + xmlEscape(m.name) + "\" dispid=\"" + hexId(m.dispid) +
+           "\" bus=\"" + m.busName() + "\" dispatch=\"" +
+           (m.dispatch == Dispatch::Immediate ? "immediate" : "queued") + "\">\n";
+      for (const Param& p : m.params) x += paramXml(p, "      ");
+      if (m.result) x += "      <result" + typeAttr(*m.result, m.resultEnum) + "/>\n";
+      x += "    </" + std::string(kind) + ">\n";
+    }
+    x += "  </interface>\n";
+  }
+  for (const EventInterface* i : lib.eventInterfaces) {
+    x += "  <dispinterface name=\"" + xmlEscape(i->name) + "\" uuid=\"" + i->guid + "\" kind=\"events\" bus=\"" +
+         i->busName() + "\">\n";
+    for (const Event& e : i->events) {
+      x += "    <event name=\"" + xmlEscape(e.name) + "\" dispid=\"" + hexId(e.dispid) + "\">\n";
+      for (const Param& p : e.params) x += paramXml(p, "      ");
+      x += "    </event>\n";
+    }
+    x += "  </dispinterface>\n";
+  }
+  for (const Coclass& c : lib.coclasses) {
+    x += "  <coclass name=\"" + xmlEscape(c.name) + "\" uuid=\"" + c.clsid + "\"";
+    if (c.defaultInterface != nullptr) x += " default=\"" + xmlEscape(c.defaultInterface->name) + "\"";
+    if (c.sourceInterface != nullptr) x += " source=\"" + xmlEscape(c.sourceInterface->name) + "\"";
+    x += "/>\n";
+  }
+  x += "</typelibrary>\n";
+  return x;
+}
+
+std::string introspectInterface(const Interface& iface) {
+  std::string x = "  <interface name=\"" + iface.busName() + "\">\n";
+  x += annotation("    ", "org.varnik.Guid", iface.guid);
+  for (const Member& m : iface.members) {
+    x += "    <method name=\"" + m.busName() + "\">\n";
+    x += annotation("      ", "org.varnik.DispId", hexId(m.dispid));
+    if (m.dispatch == Dispatch::Immediate) x += annotation("      ", "org.varnik.Immediate", "true");
+    if (m.result) x += "      <arg name=\"Result\" type=\"" + std::string(1, static_cast<char>(*m.result)) + "\" direction=\"out\"/>\n";
+    for (const Param& p : m.params) {
+      const std::string type(1, static_cast<char>(p.type));
+      if (p.dir != Direction::Out)
+        x += "      <arg name=\"" + xmlEscape(p.name) + "\" type=\"" + type + "\" direction=\"in\"/>\n";
+      if (p.dir != Direction::In)
+        x += "      <arg name=\"" + xmlEscape(p.name) + "\" type=\"" + type + "\" direction=\"out\"/>\n";
+    }
+    x += "    </method>\n";
+  }
+  x += "  </interface>\n";
+  return x;
+}
+
+std::string introspectInterface(const EventInterface& iface) {
+  std::string x = "  <interface name=\"" + iface.busName() + "\">\n";
+  x += annotation("    ", "org.varnik.Guid", iface.guid);
+  for (const Event& e : iface.events) {
+    x += "    <signal name=\"" + xmlEscape(e.name) + "\">\n";
+    x += annotation("      ", "org.varnik.DispId", hexId(e.dispid));
+    for (const Param& p : e.params)
+      x += "      <arg name=\"" + xmlEscape(p.name) + "\" type=\"" + std::string(1, static_cast<char>(p.type)) + "\"/>\n";
+    x += "    </signal>\n";
+  }
+  x += "  </interface>\n";
+  return x;
+}
+
+Member withEnum(Member m, int paramIndex, std::string enumName) {
+  if (paramIndex < 0) m.resultEnum = std::move(enumName);
+  else if (static_cast<std::size_t>(paramIndex) < m.params.size()) m.params[paramIndex].enumName = std::move(enumName);
+  return m;
+}
+
+}  // namespace varnik::platform::automation

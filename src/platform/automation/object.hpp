@@ -1,0 +1,69 @@
+// An automation object and what it sees of its server. The object's logic runs on its
+// apartment; it reaches clients only through its host, which the bus server provides and a
+// test replaces with a recording host, so that members are tested in-process.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/automation/member_table.hpp"
+
+namespace varnik::platform::automation {
+
+class ObjectHost {
+ public:
+  virtual ~ObjectHost() = default;
+  // Sends an event to the object's sinks, before the reply of the member that raised it.
+  virtual void fireEvent(const Event& event, std::vector<Value> args) = 0;
+  // Ends the object at once, whatever references remain (after the running member returns).
+  virtual void destroyInstance() = 0;
+  // Registers the object as the active object of its class (no reference is held); 0 when it
+  // cannot. revokeActiveObject takes the cookie back.
+  virtual std::uint32_t registerActiveObject() = 0;
+  virtual void revokeActiveObject(std::uint32_t cookie) = 0;
+};
+
+class AutomationObject {
+ public:
+  virtual ~AutomationObject() = default;
+  AutomationObject(const AutomationObject&) = delete;
+  AutomationObject& operator=(const AutomationObject&) = delete;
+
+  virtual const Interface& dispatchInterface() const = 0;
+  virtual const EventInterface* eventInterface() const { return nullptr; }
+
+  // How many sinks may be advised at once, and how many of them an event reaches; read on the
+  // bus thread, so kept atomic.
+  std::size_t sinkLimit() const { return sinkLimit_.load(); }
+  void setSinkLimit(std::size_t n) { sinkLimit_.store(n); }
+  static constexpr std::size_t kSinksPerEvent = 99;
+
+  ObjectHost& host() const { return *host_; }
+
+ protected:
+  explicit AutomationObject(ObjectHost& host) : host_(&host) {}
+  // Fires an event of the object's event interface by name with its arguments in order.
+  void fire(std::string_view eventName, std::vector<Value> args);
+
+ private:
+  ObjectHost* host_;
+  std::atomic<std::size_t> sinkLimit_{1};
+};
+
+// What one call of a member returned: the result (if the member has one) and every out and
+// in/out parameter, in order; `cutText` is set when a text held U+0000 and was cut there.
+struct CallOutcome {
+  std::vector<Value> reply;
+  bool cutText = false;
+};
+
+// Runs a member with its in and in/out arguments (in order, as the bus carries them) on the
+// calling thread and gathers its reply. A text result or out text holding U+0000 is cut at
+// that character; the member's Int32 result, if it has one, becomes the interface's
+// cutTextResult. Exceptions of the member pass to the caller.
+CallOutcome invokeMember(AutomationObject& object, const Member& member, const std::vector<Value>& inArgs);
+
+}  // namespace varnik::platform::automation

@@ -1,0 +1,46 @@
+// The about window of the server: caption "VARNIK", 327 x 180, the product name, the version
+// and build labels, a line for questions and the OK button. It is made hidden and only shown
+// on "About..."; OK and the close box hide it again.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class Fl_Box;
+class Fl_Button;
+class Fl_Window;
+
+namespace varnik::server {
+
+class AboutWindow {
+ public:
+  AboutWindow();
+  ~AboutWindow();
+  AboutWindow(const AboutWindow&) = delete;
+  AboutWindow& operator=(const AboutWindow&) = delete;
+
+  // Fills the version labels, then shows the window.
+  void show();
+  void hide();
+  bool visible() const;
+
+  const char* versionLabel() const;
+  const char* buildLabel() const;
+  Fl_Window& window() { return *window_; }
+  Fl_Button& okButton() { return *ok_; }
+
+ private:
+  std::unique_ptr<Fl_Window> window_;
+  Fl_Box* productName_ = nullptr;
+  Fl_Box* lbVers_ = nullptr;
+  Fl_Box* lbBuildNumb_ = nullptr;
+  Fl_Button* ok_ = nullptr;
+  std::string versionText_;
+  std::string buildText_;
+};
+
+// "Version: " + major.minor.release of the program, and "." + its build number.
+std::string versionCaption();
+std::string buildCaption();
+
+}  // namespace varnik::server

@@ -1,0 +1,26 @@
+#include "server/class_factories.hpp"
+
+#include "server/type_library.hpp"
+#include "server/varnik_fbh21.hpp"
+
+namespace varnik::server {
+
+namespace {
+
+template <class T>
+platform::automation::ClassFactory factoryOf(const char* coclassName) {
+  return {&coclass(coclassName),
+          [](platform::automation::ObjectHost& host) -> std::unique_ptr<platform::automation::AutomationObject> {
+            return std::make_unique<T>(host);
+          }};
+}
+
+}  // namespace
+
+std::vector<platform::automation::ClassFactory> classFactories() {
+  return {
+      factoryOf<TVARNIK_FBH21>("VARNIK_FBH21"),
+  };
+}
+
+}  // namespace varnik::server

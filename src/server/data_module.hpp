@@ -1,0 +1,146 @@
+// The data module of one VARNIK_FBH21 object: the device engine's components wired together
+// (the device component with its connectors, the utility components, the error containers)
+// and the server's settings record with its file "settings.ini". Every object has its own data
+// module and its own copy of the settings, loaded from the one file; the last writer wins.
+// A data module lives on its object's apartment and is destroyed with the object, which
+// closes its port and saves its settings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/errors/err_container.hpp"
+#include "common/utility/fd_misc.hpp"
+#include "device/core/fiscal_device.hpp"
+#include "platform/component.hpp"
+#include "platform/string_list.hpp"
+
+namespace varnik::server {
+
+enum class TTransportProtocol : std::int32_t { ctc_Unknown = 0, ctc_RS232 = 1, ctc_TCPIP = 2 };
+enum class TDeviceModel : std::int32_t { mc_Unknown = 0, mc_MR_230X = 1, mc_KT_420X = 2, mc_KT_810X = 3 };
+
+struct TTrackingMode {
+  std::u16string Path;  // folder with a trailing "/"
+  std::u16string FileName;
+  std::int32_t RowLimit = 0;
+  bool Engaged = false;
+};
+
+// The 17 event switches, in the record's order.
+struct TEventsMode {
+  bool active_OnAfterScriptExecute = true;
+  bool active_OnBeforeScriptExecute = true;
+  bool active_OnError = true;
+  bool active_OnFirstProgress_Complete = true;
+  bool active_OnFirstProgress_Init = true;
+  bool active_OnFirstProgress_Loop = true;
+  bool active_OnReceiveAnswer = true;
+  bool active_OnScriptRowExecute = true;
+  bool active_OnSecondProgress_Complete = true;
+  bool active_OnSecondProgress_Init = true;
+  bool active_OnSecondProgress_Loop = true;
+  bool active_OnSendCommand = true;
+  bool active_OnStatusChange = true;
+  bool active_OnWait = true;
+  bool active_OnAfterCloseConnection = true;
+  bool active_OnAfterOpenConnection = true;
+  bool active_OnAfterSettingsChange = true;
+};
+
+struct TConnectedValues {
+  bool toDevice = false;
+  bool toLAN = false;
+};
+
+struct TFNumbers {
+  std::u16string Serial, FM, TAX;
+};
+
+struct TModelValues {
+  std::u16string FwRev, FwDate, FwTime, Checksum, Sw, DevType, DevName;
+  std::int32_t Country_Code = 0;
+  std::u16string Country_Name;
+  TFNumbers Numbers;
+  std::u16string HardwareVer, BootloaderVer;
+};
+
+struct TComServer_GlobalSettings {
+  std::u16string download_Path;
+  std::u16string ini_Path;  // the settings folder, with a trailing "/"
+  std::u16string ini_File;  // "settings.ini"
+  bool Show_TrayIcon = true;
+  TTrackingMode Tracking_Mode;
+  TEventsMode EventsMode;
+  std::int32_t Errors_Language = 1;
+  TConnectedValues Connected;
+  TModelValues Model;
+  TTransportProtocol TransportProtocol = TTransportProtocol::ctc_RS232;
+  std::int32_t TCPIP_Port = 0;
+  std::u16string TCPIP_Address;
+  std::int32_t ComPort = 0;
+  std::int32_t BaudRate = 0;
+  TDeviceModel Model_Index = TDeviceModel::mc_Unknown;
+  bool RegisterActiveObject_OnStart = false;
+  bool SaveSettings_AfterOpenConnection = true;
+  bool CheckDeviceStatusOnCheckConnection = true;
+  bool TQ_AutoDelete_Active = true;
+  std::int32_t TQ_AutoDelete_GlobalThreshold = 0;
+  std::int32_t TQ_AutoDelete_Threshold = 0;
+  bool TQ_LastErrors_Active = true;
+  std::int32_t TQ_LastErrors_Limit = 0;
+  bool TQ_StopOnError = true;
+};
+
+namespace dm_codes {
+inline constexpr std::int32_t kGeneral = -1;
+inline constexpr std::int32_t kSettingsFile = -33047;
+inline constexpr std::int32_t kFolderAccess = -43011;
+}  // namespace dm_codes
+
+class Tdm : public platform::Component {
+ public:
+  // Runs the creation handler: defaults, folders, and the settings file loaded (written first
+  // when missing).
+  Tdm();
+  // The destruction handler: closes an open port and saves the settings.
+  ~Tdm() override;
+
+  common::TFDMisc FDMisc1{this};
+  common::TErrContainer ErrContainer1{this};
+  device::TFiscalDevice FiscalDevice1{this};
+  common::TErrContainer ErrContainer2{this};
+  common::TFDMisc FDMisc2{this};
+
+  TComServer_GlobalSettings& settings() { return settings_; }
+  const TComServer_GlobalSettings& settings() const { return settings_; }
+  const platform::StringList& systemInfo() const { return systemInfo_; }
+
+  // The last error code of the device component's error container; writing it looks the
+  // message up as well.
+  std::int32_t err_Code() const;
+  void set_err_Code(std::int32_t value);
+
+  void calculate_ZarnPatch(std::u16string& folder);
+  std::int32_t set_DefaultSettings();
+  std::int32_t load_Settings();
+  std::int32_t save_Settings();
+  void set_DM_Language(common::TErrorLanguages language);
+  std::int32_t create_SettingsFolder();
+  std::int32_t create_TrackingFolder();
+  void fill_SystemInfoKeys();
+
+  // The settings file: settings folder + settings file name (UTF-8).
+  std::string settingsFilePath() const;
+
+ private:
+  void DataModuleCreate();
+  void DataModuleDestroy();
+  // The base folder path, without creating it.
+  static std::u16string baseFolder();
+
+  TComServer_GlobalSettings settings_;
+  platform::StringList systemInfo_;
+};
+
+}  // namespace varnik::server

@@ -1,0 +1,113 @@
+// varnik-server: the automation server. Started by the bus for a client (/Automation), it
+// serves until its last object is released; started without a switch, it runs as a tray
+// application until "Exit" (or SIGTERM/SIGINT). The registration switches write or remove the
+// activation and interface files and end.
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/automation/bus_server.hpp"
+#include "platform/automation/registration.hpp"
+#include "platform/folders.hpp"
+#include "platform/text.hpp"
+#include "server/class_factories.hpp"
+#include "server/command_line.hpp"
+#include "server/server_window.hpp"
+#include "server/type_library.hpp"
+
+namespace automation = varnik::platform::automation;
+using varnik::platform::Folders;
+using varnik::platform::toUtf8;
+using namespace varnik::server;
+
+namespace {
+
+std::string machineDbusFolder() {
+  const char* prefix = std::getenv("VARNIK_INSTALL_PREFIX");
+  std::string p = prefix != nullptr && *prefix != '\0' ? prefix : VARNIK_INSTALL_PREFIX;
+  if (p.empty() || p.back() != '/') p += '/';
+  return p + "share/dbus-1/";
+}
+
+std::string userDbusFolder() { return toUtf8(Folders::withDelimiter(Folders::dataHome().value_or(u"./"))) + "dbus-1/"; }
+
+automation::Registration registration(bool perUser) {
+  automation::Registration r;
+  r.dbusFolder = perUser ? userDbusFolder() : machineDbusFolder();
+  r.busName = automation::kBusName;
+  std::string exe = toUtf8(Folders::programPath());
+  if (exe.find(' ') != std::string::npos) exe = "\"" + exe + "\"";
+  r.exec = exe + " /Automation";
+  std::string xml = "<node>\n" + automation::serverInterfacesXml();
+  for (const automation::Interface* i : typeLibrary().interfaces) xml += automation::introspectInterface(*i);
+  for (const automation::EventInterface* i : typeLibrary().eventInterfaces) xml += automation::introspectInterface(*i);
+  r.introspection = xml + "</node>\n";
+  r.typeLibrary = automation::typeLibraryXml(typeLibrary());
+  return r;
+}
+
+int registerOrRemove(bool perUser, bool add) {
+  std::string error;
+  const automation::Registration r = registration(perUser);
+  const bool ok = add ? automation::writeRegistration(r, error) : automation::removeRegistration(r, error);
+  if (!ok) {
+    std::fprintf(stderr, "varnik-server: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int serve(bool forAutomation) {
+  // SIGTERM and SIGINT reach only the thread that waits for them; a client gone mid-write
+  // must not end the process.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  setFixedFormats();
+  automation::BusServer server(typeLibrary(), classFactories(), {automation::kBusName, forAutomation});
+  try {
+    server.start();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "varnik-server: %s\n", e.what());
+    return 1;
+  }
+  ServerWindow window(server, ServerWindow::displayAvailable());
+  server.setOnStopped([&window] { window.post([&window] { window.exit(); }); });
+
+  std::thread signals([&window, stopSignals] {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    window.post([&window] { window.exit(); });  // the headless "Exit"
+  });
+  signals.detach();
+  window.run();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const CommandLine cl = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (cl.mode) {
+    case StartMode::Bad:
+      std::fprintf(stderr, "varnik-server: unknown argument \"%s\"\n%s", cl.bad.c_str(), usageText().c_str());
+      return 2;
+    case StartMode::RegServer: return registerOrRemove(false, true);
+    case StartMode::UnregServer: return registerOrRemove(false, false);
+    case StartMode::RegServerPerUser: return registerOrRemove(true, true);
+    case StartMode::UnregServerPerUser: return registerOrRemove(true, false);
+    case StartMode::Automation: return serve(true);
+    case StartMode::Tray: break;
+  }
+  return serve(false);
+}

@@ -1,0 +1,68 @@
+#include "server/type_library.hpp"
+
+#include <stdexcept>
+
+#include "server/varnik_fbh21.hpp"
+
+namespace varnik::server {
+
+namespace {
+
+using platform::automation::Coclass;
+using platform::automation::Enumeration;
+using platform::automation::EventInterface;
+using platform::automation::Interface;
+using platform::automation::TypeLibrary;
+
+// The interfaces of the older classes carry their identity here until their members are built.
+const Interface& legacyInterface(const char* name) {
+  static const Interface bah{"IVARNIK_BAH", guids::kIVARNIK_BAH, {}};
+  static const Interface kt810{"IKT810_FBH", guids::kIKT810_FBH, {}};
+  return std::string_view(name) == "IVARNIK_BAH" ? bah : kt810;
+}
+const EventInterface& legacyEvents(const char* name) {
+  static const EventInterface varnik{"IVARNIKEvents", guids::kIVARNIKEvents, {}};
+  static const EventInterface kt810{"IKT810_Events", guids::kIKT810_Events, {}};
+  return std::string_view(name) == "IVARNIKEvents" ? varnik : kt810;
+}
+
+TypeLibrary makeLibrary() {
+  TypeLibrary lib;
+  lib.name = "VARNIK";
+  lib.guid = guids::kLibrary;
+  lib.majorVersion = 1;
+  lib.minorVersion = 0;
+  lib.enumerations = {
+      Enumeration{"TTransportProtocol", guids::kTTransportProtocol, {{"ctc_Unknown", 0}, {"ctc_RS232", 1}, {"ctc_TCPIP", 2}}},
+      Enumeration{"TDeviceTypes", guids::kTDeviceTypes, {{"dtc_Unknown", 0}, {"dtc_ECR", 1}, {"dtc_FiscalPrinter", 2}}},
+      Enumeration{"TDeviceModel",
+                  guids::kTDeviceModel,
+                  {{"mc_Unknown", 0}, {"mc_MR_230X", 1}, {"mc_KT_420X", 2}, {"mc_KT_810X", 3}}},
+      Enumeration{"TPackagedMessageType", guids::kTPackagedMessageType, {{"pmt_Unknown", 0}, {"pmt_01", 1}, {"pmt_02", 2}}},
+  };
+  const Interface& fbh21 = TVARNIK_FBH21::dispatchTable();
+  const EventInterface& fbh21Events = TVARNIK_FBH21::eventTable();
+  lib.interfaces = {&legacyInterface("IVARNIK_BAH"), &legacyInterface("IKT810_FBH"), &fbh21};
+  lib.eventInterfaces = {&legacyEvents("IVARNIKEvents"), &legacyEvents("IKT810_Events"), &fbh21Events};
+  lib.coclasses = {
+      Coclass{"VARNIK", guids::kVARNIK, &legacyInterface("IVARNIK_BAH"), &legacyEvents("IVARNIKEvents")},
+      Coclass{"KT810_AX", guids::kKT810_AX, &legacyInterface("IKT810_FBH"), &legacyEvents("IKT810_Events")},
+      Coclass{"VARNIK_FBH21", guids::kVARNIK_FBH21, &fbh21, &fbh21Events},
+  };
+  return lib;
+}
+
+}  // namespace
+
+const TypeLibrary& typeLibrary() {
+  static const TypeLibrary lib = makeLibrary();
+  return lib;
+}
+
+const Coclass& coclass(const char* name) {
+  const Coclass* c = typeLibrary().findCoclass(name);
+  if (c == nullptr) throw std::logic_error(std::string("no coclass ") + name);
+  return *c;
+}
+
+}  // namespace varnik::server
