@@ -1,0 +1,189 @@
+// A private D-Bus daemon for one test (its own configuration, socket and service folder) and a
+// small client on it, so that tests reach the server over a real bus without the session bus.
+#pragma once
+
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace varnik::testing {
+
+// A fresh temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "varnik-server-XXXXXX").string();
+    path = ::mkdtemp(tmpl.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(path, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::filesystem::path path;
+};
+
+// Starts a program with arguments; the child is ended (SIGKILL) when the object goes unless
+// it has been waited for.
+class Child {
+ public:
+  Child() = default;
+  explicit Child(const std::vector<std::string>& argv, int stdoutFd = -1) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Child() {
+    if (pid_ > 0 && !reaped_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  Child(Child&& o) noexcept : pid_(o.pid_), reaped_(o.reaped_) { o.pid_ = -1; }
+  Child& operator=(Child&& o) noexcept {
+    std::swap(pid_, o.pid_);
+    std::swap(reaped_, o.reaped_);
+    return *this;
+  }
+  pid_t pid() const { return pid_; }
+  // Waits up to `timeout` for the child to end; its exit status, or -1 when it still runs.
+  int waitFor(std::chrono::milliseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        reaped_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+};
+
+class PrivateBus {
+ public:
+  // `serviceDir`: the folder the daemon reads activation files from (none when empty).
+  explicit PrivateBus(const std::string& serviceDir = {}) {
+    const std::string config = (dir_.path / "bus.conf").string();
+    std::ofstream(config) << "<busconfig><type>session</type><listen>unix:dir=" << dir_.path.string()
+                          << "</listen>"
+                          << (serviceDir.empty() ? "" : "<servicedir>" + serviceDir + "</servicedir>")
+                          << "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                             "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>";
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+    daemon_ = Child({"/usr/bin/dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=1"}, fds[1]);
+    ::close(fds[1]);
+    std::string line;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+    ::close(fds[0]);
+    if (line.empty()) throw std::runtime_error("dbus-daemon did not start");
+    address_ = line;
+  }
+  const std::string& address() const { return address_; }
+  pid_t pid() const { return daemon_.pid(); }
+
+ private:
+  TempDir dir_;
+  Child daemon_;
+  std::string address_;
+};
+
+// One client connection; calls are synchronous unless made with callAsync and collected with
+// processUntil.
+class BusClient {
+ public:
+  explicit BusClient(const std::string& address) {
+    int r = sd_bus_new(&bus_);
+    if (r >= 0) r = sd_bus_set_address(bus_, address.c_str());
+    if (r >= 0) r = sd_bus_set_bus_client(bus_, 1);
+    if (r >= 0) r = sd_bus_start(bus_);
+    if (r < 0) throw std::runtime_error("cannot connect to the private bus");
+  }
+  ~BusClient() { close(); }
+  BusClient(const BusClient&) = delete;
+  BusClient& operator=(const BusClient&) = delete;
+  void close() {
+    if (bus_ != nullptr) bus_ = sd_bus_flush_close_unref(bus_);
+  }
+  sd_bus* bus() { return bus_; }
+  std::string uniqueName() {
+    const char* n = nullptr;
+    sd_bus_get_unique_name(bus_, &n);
+    return n != nullptr ? n : "";
+  }
+
+  // A method call; `build` appends the arguments. Returns the reply, or nullptr with
+  // `errorName` set when the call failed.
+  sd_bus_message* call(const char* dest, const char* path, const char* iface, const char* member,
+                       const std::function<void(sd_bus_message*)>& build = nullptr, std::string* errorName = nullptr) {
+    sd_bus_message* m = nullptr;
+    sd_bus_message_new_method_call(bus_, &m, dest, path, iface, member);
+    if (build) build(m);
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    const int r = sd_bus_call(bus_, m, 10'000'000, &error, &reply);
+    sd_bus_message_unref(m);
+    if (r < 0) {
+      if (errorName != nullptr) *errorName = error.name != nullptr ? error.name : "?";
+      sd_bus_error_free(&error);
+      return nullptr;
+    }
+    return reply;
+  }
+
+  // Runs the connection until `done` holds or the time is up.
+  bool processUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= until) return false;
+      const int r = sd_bus_process(bus_, nullptr);
+      if (r < 0) return false;
+      if (r == 0) sd_bus_wait(bus_, 20'000);
+    }
+    return true;
+  }
+
+ private:
+  sd_bus* bus_ = nullptr;
+};
+
+// Reads the object path of a CreateInstance reply and frees the reply.
+inline std::string objectPathOf(sd_bus_message* reply) {
+  if (reply == nullptr) return {};
+  const char* p = nullptr;
+  sd_bus_message_read(reply, "o", &p);
+  std::string path = p != nullptr ? p : "";
+  sd_bus_message_unref(reply);
+  return path;
+}
+
+}  // namespace varnik::testing

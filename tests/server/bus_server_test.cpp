@@ -1,0 +1,338 @@
+// The automation layer over a real private bus, with the server in this process and a probe
+// class whose members drive real device components against simulators over loopback TCP:
+// the class factory, calls in order on an object's apartment, two objects working at the same
+// time, an immediate member reaching a busy object, events sent to the advised sink only and
+// before the member's reply, texts cut at U+0000, and the end after the last release or when
+// a client leaves without releasing.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "bus_rig.hpp"
+#include "common/errors/err_container.hpp"
+#include "common/utility/fd_misc.hpp"
+#include "device/core/fiscal_device.hpp"
+#include "platform/automation/bus_server.hpp"
+#include "simulator/simulator.hpp"
+
+namespace varnik::platform::automation {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using testing::BusClient;
+using testing::PrivateBus;
+
+class Probe : public AutomationObject {
+ public:
+  explicit Probe(ObjectHost& host) : AutomationObject(host) {
+    dev_.set_errContainer(&errors_);
+    dev_.set_Misc(&misc_);
+    dev_.lowLevel().set_ProtocolType(device::TPacketFormat::protocol_Type2);
+    dev_.add_DefaultDelimiters();
+    setSinkLimit(2);
+  }
+  static const Interface& table();
+  static const EventInterface& events();
+  const Interface& dispatchInterface() const override { return table(); }
+  const EventInterface* eventInterface() const override { return &events(); }
+
+  std::int32_t connect(std::int32_t port) {
+    dev_.set_CommunicationType(device::TCommunicationType::ct_TCPIP);
+    dev_.TCPIP().set_port(static_cast<std::uint16_t>(port));
+    dev_.TCPIP().set_exitByTimeValue(3000);
+    return dev_.TCPIP().openConnection();
+  }
+  std::int32_t command(std::int32_t cmd, const std::u16string& input, std::u16string& output) {
+    fire("Sent", {cmd});
+    return dev_.customCommand(static_cast<std::uint16_t>(cmd), input, output) ? 0 : errors_.LastErrorCode();
+  }
+  // The calls' order and thread as the apartment ran them.
+  std::int32_t record(std::int32_t n) {
+    std::this_thread::sleep_for(2ms);
+    order_.push_back(n);
+    threads_[std::this_thread::get_id()] = true;
+    return static_cast<std::int32_t>(order_.size());
+  }
+  std::u16string orderText() {
+    std::u16string s;
+    for (int n : order_) s += static_cast<char16_t>(u'a' + n);
+    return s + (threads_.size() == 1 ? u"" : u"!");
+  }
+  std::int32_t sleepMs(std::int32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return cancelled_.load() ? 1 : 0;
+  }
+  void cancel() { cancelled_ = true; }
+  std::int32_t withNul(Out<std::u16string>& out) {
+    out.value = std::u16string(u"ab\0cd", 5);
+    return 0;
+  }
+
+ private:
+  common::TErrContainer errors_;
+  common::TFDMisc misc_;
+  device::TFiscalDevice dev_;
+  std::vector<int> order_;
+  std::map<std::thread::id, bool> threads_;
+  std::atomic<bool> cancelled_{false};
+};
+
+const Interface& Probe::table() {
+  static const Interface t{"IProbe",
+                           "{00000000-0000-0000-0000-000000000001}",
+                           {
+                               method<&Probe::connect>("connect", 1, {"port"}),
+                               method<&Probe::command>("command", 2, {"cmd", "input", "output"}),
+                               method<&Probe::record>("record", 3, {"n"}),
+                               method<&Probe::orderText>("orderText", 4),
+                               method<&Probe::sleepMs>("sleepMs", 5, {"ms"}),
+                               method<&Probe::cancel>("cancel", 6, {}, Dispatch::Immediate),
+                               method<&Probe::withNul>("withNul", 7, {"out"}),
+                           }};
+  return t;
+}
+
+const EventInterface& Probe::events() {
+  static const EventInterface e{"IProbeEvents", "{00000000-0000-0000-0000-000000000002}",
+                                {{"Sent", 1, {Param{"cmd", VarType::Int32, Direction::In, {}}}}}};
+  return e;
+}
+
+const TypeLibrary& library() {
+  static const TypeLibrary lib = [] {
+    TypeLibrary l;
+    l.name = "Probe";
+    l.guid = "{00000000-0000-0000-0000-000000000003}";
+    l.interfaces = {&Probe::table()};
+    l.eventInterfaces = {&Probe::events()};
+    l.coclasses = {Coclass{"Probe", "{00000000-0000-0000-0000-000000000004}", &Probe::table(), &Probe::events()}};
+    return l;
+  }();
+  return lib;
+}
+
+constexpr const char* kIface = "org.varnik.IProbe";
+
+class BusServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1); }
+  void start(bool exitAfterLastRelease = false) {
+    std::vector<ClassFactory> factories{
+        {&library().coclasses[0], [](ObjectHost& h) { return std::make_unique<Probe>(h); }}};
+    server = std::make_unique<BusServer>(library(), std::move(factories), BusServer::Options{kBusName, exitAfterLastRelease});
+    server->start();
+  }
+  std::string create(BusClient& client, const char* name = "Probe", std::string* error = nullptr) {
+    return testing::objectPathOf(client.call(kBusName, kFactoryPath, "org.varnik.Server", "CreateInstance",
+                                             [&](sd_bus_message* m) { sd_bus_message_append(m, "s", name); }, error));
+  }
+  std::int32_t callInt(BusClient& c, const std::string& path, const char* member, std::int32_t arg) {
+    sd_bus_message* r = c.call(kBusName, path.c_str(), kIface, member,
+                               [&](sd_bus_message* m) { sd_bus_message_append(m, "i", arg); });
+    std::int32_t v = -999;
+    if (r != nullptr) sd_bus_message_read(r, "i", &v);
+    sd_bus_message_unref(r);
+    return v;
+  }
+
+  PrivateBus bus;
+  std::unique_ptr<BusServer> server;
+};
+
+// An asynchronous call whose reply time is kept.
+struct Pending {
+  sd_bus_slot* slot = nullptr;
+  bool done = false;
+  std::string error;
+  std::string text;
+  std::int32_t result = 0;
+  Clock::time_point at;
+  static int onReply(sd_bus_message* m, void* userdata, sd_bus_error*) {
+    auto* p = static_cast<Pending*>(userdata);
+    p->done = true;
+    p->at = Clock::now();
+    if (const sd_bus_error* e = sd_bus_message_get_error(m)) p->error = e->name;
+    else sd_bus_message_read(m, "i", &p->result);
+    const char* s = nullptr;
+    if (sd_bus_message_read(m, "s", &s) > 0) p->text = s;
+    return 1;
+  }
+  ~Pending() { sd_bus_slot_unref(slot); }
+};
+
+TEST_F(BusServerTest, FactoryMakesDistinctObjectsAndRefusesUnknownClasses) {
+  start();
+  BusClient a(bus.address()), b(bus.address());
+  const std::string first = create(a), second = create(b), byClsid = create(a, "{00000000-0000-0000-0000-000000000004}");
+  EXPECT_EQ(first, "/org/varnik/Probe/1");
+  EXPECT_EQ(second, "/org/varnik/Probe/2");
+  EXPECT_EQ(byClsid, "/org/varnik/Probe/3");
+  std::string error;
+  EXPECT_EQ(create(a, "Nothing", &error), "");
+  EXPECT_EQ(error, "org.varnik.Error.ClassNotRegistered");
+  // Release counts per client: b holds no reference to the first object.
+  a.call(kBusName, second.c_str(), "org.varnik.Object", "Release", nullptr, &error);
+  EXPECT_EQ(error, "org.varnik.Error.NotHeld");
+  ASSERT_NE(a.call(kBusName, first.c_str(), "org.varnik.Object", "Release"), nullptr);
+  EXPECT_EQ(callInt(a, first, "record", 1), -999);  // gone
+}
+
+TEST_F(BusServerTest, CallsIntoOneObjectRunInOrderOnOneThread) {
+  start();
+  BusClient client(bus.address());
+  const std::string path = create(client);
+  constexpr int kCalls = 20;
+  std::vector<Pending> pending(kCalls);
+  for (int i = 0; i < kCalls; ++i)
+    sd_bus_call_method_async(client.bus(), &pending[i].slot, kBusName, path.c_str(), kIface, "record",
+                             &Pending::onReply, &pending[i], "i", i);
+  ASSERT_TRUE(client.processUntil([&] { return pending.back().done; }, 5s));
+  for (int i = 0; i < kCalls; ++i) EXPECT_EQ(pending[i].result, i + 1) << i;
+  sd_bus_message* r = client.call(kBusName, path.c_str(), kIface, "orderText");
+  const char* text = nullptr;
+  sd_bus_message_read(r, "s", &text);
+  EXPECT_STREQ(text, "abcdefghijklmnopqrst");
+  sd_bus_message_unref(r);
+}
+
+// A slow answer of one device holds up neither the other object nor an immediate member.
+TEST_F(BusServerTest, TwoObjectsWorkAtTheSameTimeAndImmediateMembersPassABusyOne) {
+  start();
+  sim::Simulator slowDevice(sim::Format::Type2), quickDevice(sim::Format::Type2);
+  const int slowPort = slowDevice.listen_tcp(), quickPort = quickDevice.listen_tcp();
+  slowDevice.set_persistent_fault(sim::Fault::delay(1500).for_command(0x31));
+  BusClient client(bus.address());
+  const std::string slow = create(client), quick = create(client);
+  ASSERT_EQ(callInt(client, slow, "connect", slowPort), 0);
+  ASSERT_EQ(callInt(client, quick, "connect", quickPort), 0);
+
+  Pending slowCall, quickCall, cancel;
+  const auto t0 = Clock::now();
+  auto command = [&](const std::string& path, Pending& p) {
+    sd_bus_call_method_async(client.bus(), &p.slot, kBusName, path.c_str(), kIface, "command", &Pending::onReply, &p,
+                             "iss", 0x31, "x", "");
+  };
+  command(slow, slowCall);
+  command(quick, quickCall);
+  sd_bus_call_method_async(client.bus(), &cancel.slot, kBusName, slow.c_str(), kIface, "cancel", &Pending::onReply,
+                           &cancel, "");
+  ASSERT_TRUE(client.processUntil([&] { return slowCall.done && quickCall.done && cancel.done; }, 10s));
+  EXPECT_EQ(slowCall.result, 0);
+  EXPECT_EQ(quickCall.result, 0);
+  EXPECT_GE(slowCall.at - t0, 1400ms);
+  EXPECT_LT(quickCall.at - t0, 700ms);
+  EXPECT_LT(cancel.at - t0, 700ms);
+  EXPECT_TRUE(cancel.error.empty()) << cancel.error;
+}
+
+struct SignalLog {
+  std::vector<std::string> seen;  // "Sent:<cmd>" and "reply"
+  static int onSignal(sd_bus_message* m, void* userdata, sd_bus_error*) {
+    std::int32_t cmd = 0;
+    sd_bus_message_read(m, "i", &cmd);
+    static_cast<SignalLog*>(userdata)->seen.push_back(std::string(sd_bus_message_get_member(m)) + ":" +
+                                                       std::to_string(cmd));
+    return 1;
+  }
+};
+
+TEST_F(BusServerTest, EventsReachTheAdvisedSinkOnlyAndBeforeTheReply) {
+  start();
+  sim::Simulator device(sim::Format::Type2);
+  const int port = device.listen_tcp();
+  BusClient owner(bus.address()), other(bus.address());
+  const std::string path = create(owner);
+  ASSERT_EQ(callInt(owner, path, "connect", port), 0);
+
+  SignalLog ownerLog, otherLog;
+  sd_bus_slot *ownerMatch = nullptr, *otherMatch = nullptr;
+  const std::string rule = "type='signal',interface='org.varnik.IProbeEvents'";
+  sd_bus_add_match(owner.bus(), &ownerMatch, rule.c_str(), &SignalLog::onSignal, &ownerLog);
+  sd_bus_add_match(other.bus(), &otherMatch, (rule + ",eavesdrop='false'").c_str(), &SignalLog::onSignal, &otherLog);
+  ASSERT_NE(owner.call(kBusName, path.c_str(), "org.varnik.Object", "Advise"), nullptr);
+
+  Pending call;
+  sd_bus_call_method_async(owner.bus(), &call.slot, kBusName, path.c_str(), kIface, "command", &Pending::onReply,
+                           &call, "iss", 0x21, "", "");
+  ASSERT_TRUE(owner.processUntil([&] {
+    if (call.done && ownerLog.seen.size() < 2) ownerLog.seen.push_back("reply");
+    return call.done;
+  }, 5s));
+  EXPECT_EQ(ownerLog.seen, (std::vector<std::string>{"Sent:33", "reply"}));
+  other.processUntil([] { return false; }, 200ms);
+  EXPECT_TRUE(otherLog.seen.empty());
+  // The sink limit of the object holds.
+  std::string error;
+  ASSERT_NE(other.call(kBusName, path.c_str(), "org.varnik.Object", "Advise"), nullptr);
+  EXPECT_EQ(owner.call(kBusName, path.c_str(), "org.varnik.Object", "Advise", nullptr, &error), nullptr);
+  EXPECT_EQ(error, "org.varnik.Error.AdviseLimit");
+  sd_bus_slot_unref(ownerMatch);
+  sd_bus_slot_unref(otherMatch);
+}
+
+TEST_F(BusServerTest, TextWithNulIsCutAndTheResultSaysSo) {
+  start();
+  BusClient client(bus.address());
+  const std::string path = create(client);
+  sd_bus_message* r = client.call(kBusName, path.c_str(), kIface, "withNul");
+  ASSERT_NE(r, nullptr);
+  std::int32_t result = 0;
+  const char* text = nullptr;
+  sd_bus_message_read(r, "is", &result, &text);
+  EXPECT_EQ(result, -9);
+  EXPECT_STREQ(text, "ab");
+  sd_bus_message_unref(r);
+}
+
+// Started for automation, the server ends when the last reference goes, also when a client
+// leaves the bus without releasing.
+TEST_F(BusServerTest, EndsAfterTheLastReleaseAndWhenAClientLeaves) {
+  start(true);
+  BusClient stays(bus.address());
+  auto leaves = std::make_unique<BusClient>(bus.address());
+  const std::string a = create(stays), b = create(*leaves);
+  ASSERT_NE(stays.call(kBusName, a.c_str(), "org.varnik.Object", "Release"), nullptr);
+  EXPECT_EQ(callInt(*leaves, b, "record", 1), 1);  // the other object still serves
+  leaves.reset();                                  // closes the connection without a Release
+  std::atomic<bool> ended{false};
+  std::thread waiter([&] {
+    server->wait();
+    ended = true;
+  });
+  for (int i = 0; i < 100 && !ended; ++i) std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(ended);
+  if (!ended) server->shutdown();
+  waiter.join();
+}
+
+TEST_F(BusServerTest, IntrospectionAndTypeInfoShowDispatchIdentifiersAndGuids) {
+  start();
+  BusClient client(bus.address());
+  const std::string path = create(client);
+  sd_bus_message* r = client.call(kBusName, path.c_str(), "org.freedesktop.DBus.Introspectable", "Introspect");
+  const char* xml = nullptr;
+  sd_bus_message_read(r, "s", &xml);
+  const std::string introspection = xml;
+  sd_bus_message_unref(r);
+  for (const char* part : {"<interface name=\"org.varnik.IProbe\">", "{00000000-0000-0000-0000-000000000001}",
+                           "<method name=\"command\">", "value=\"0x2\"", "org.varnik.Immediate",
+                           "<signal name=\"Sent\">", "<interface name=\"org.varnik.Object\">"})
+    EXPECT_NE(introspection.find(part), std::string::npos) << part;
+  r = client.call(kBusName, path.c_str(), "org.varnik.Object", "GetTypeInfo");
+  sd_bus_message_read(r, "s", &xml);
+  const std::string typeInfo = xml;
+  sd_bus_message_unref(r);
+  EXPECT_NE(typeInfo.find("<method name=\"command\" dispid=\"0x2\""), std::string::npos);
+  EXPECT_NE(typeInfo.find("<param name=\"output\" type=\"s\" direction=\"inout\"/>"), std::string::npos);
+  EXPECT_NE(typeInfo.find("<coclass name=\"Probe\" uuid=\"{00000000-0000-0000-0000-000000000004}\" default=\"IProbe\""),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace varnik::platform::automation
