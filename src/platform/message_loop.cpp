@@ -3,10 +3,10 @@
 namespace varnik::platform {
 
 void MessageLoop::post(Task task) {
-  {
-    std::lock_guard lock(mutex_);
-    tasks_.push_back(std::move(task));
-  }
+  // Notified under the lock: once the loop has seen the task it may end and be destroyed, and
+  // the poster must not touch it after that.
+  std::lock_guard lock(mutex_);
+  tasks_.push_back(std::move(task));
   wake_.notify_one();
 }
 
@@ -44,10 +44,8 @@ void MessageLoop::processMessages() {
 }
 
 void MessageLoop::quit() {
-  {
-    std::lock_guard lock(mutex_);
-    quit_ = true;
-  }
+  std::lock_guard lock(mutex_);
+  quit_ = true;
   wake_.notify_all();
 }
 

@@ -6,14 +6,23 @@
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
 
+#include "platform/text.hpp"
+
 namespace varnik::server {
 
-std::string versionCaption() {
-  return "Version: " + std::to_string(VARNIK_VERSION_MAJOR) + "." + std::to_string(VARNIK_VERSION_MINOR) + "." +
-         std::to_string(VARNIK_VERSION_RELEASE);
+std::string versionCaption(const std::optional<legacy::VersionNumbers>& info) {
+  std::int32_t major = 0, minor = 0, release = 0, build = 0;
+  std::u16string text;
+  legacy::GetFileVersion(info, major, minor, release, build, text);
+  return "Version: " + platform::toUtf8(text);
 }
 
-std::string buildCaption() { return "." + std::to_string(VARNIK_VERSION_BUILD); }
+std::string buildCaption(const std::optional<legacy::VersionNumbers>& info) {
+  std::int32_t major = 0, minor = 0, release = 0, build = 0;
+  std::u16string text;
+  legacy::GetFileVersion(info, major, minor, release, build, text);
+  return info ? "." + std::to_string(build) : ".";
+}
 
 namespace {
 

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "legacy/drivers/helpers.hpp"
 
 class Fl_Box;
 class Fl_Button;
@@ -39,8 +42,9 @@ class AboutWindow {
   std::string buildText_;
 };
 
-// "Version: " + major.minor.release of the program, and "." + its build number.
-std::string versionCaption();
-std::string buildCaption();
+// "Version: " + major.minor.release, and "." + the build number, of the program's version
+// information ("Version: " and "." alone without any).
+std::string versionCaption(const std::optional<legacy::VersionNumbers>& info = legacy::programVersion());
+std::string buildCaption(const std::optional<legacy::VersionNumbers>& info = legacy::programVersion());
 
 }  // namespace varnik::server

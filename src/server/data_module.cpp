@@ -182,6 +182,14 @@ Tdm::Tdm() {
   limits.set_maxNumberOfRowsPerSale(1000);
   limits.set_maxNumberOfSaleRowsPerSale(380);
   limits.set_maxNumberOfSalesPerZReport(-1);
+  ScriptEngine1.set_currentIndex(-1);
+  ScriptEngine1.set_stopOnError(true);
+  ScriptEngine1.set_interruptExecution(false);
+  ScriptEngine1.set_trimLine_BeforeExecution(true);
+  ScriptEngine1.set_fiscalDevice(&FiscalDevice1);
+  ScriptEngine1.set_misc(&FDMisc1);
+  ScriptEngine1.set_eContainer(&ErrContainer1);
+  // The model components are linked to the device component when a model is chosen.
   DataModuleCreate();
 }
 
@@ -289,13 +297,13 @@ std::int32_t Tdm::create_SettingsFolder() {
   try {
     calculate_ZarnPatch(settings_.ini_Path);
   } catch (...) {
-    platform::showAlert(kSettingsAlert);
+    FDMisc1.show_MyAlert(kSettingsAlert);
     return dm_codes::kFolderAccess;
   }
   try {
     settings_.ini_Path += u"Settings/";
     if (!createFolder(settings_.ini_Path)) {
-      platform::showAlert(kSettingsAlert);
+      FDMisc1.show_MyAlert(kSettingsAlert);
       return dm_codes::kFolderAccess;
     }
     return 0;
@@ -308,12 +316,12 @@ std::int32_t Tdm::create_TrackingFolder() {
   try {
     calculate_ZarnPatch(settings_.Tracking_Mode.Path);
     if (!createFolder(settings_.ini_Path)) {
-      platform::showAlert(kSettingsAlert);
+      FDMisc1.show_MyAlert(kSettingsAlert);
       return dm_codes::kFolderAccess;
     }
     settings_.Tracking_Mode.Path += std::u16string(kTrackingFolderName) + u"/";
     if (!createFolder(settings_.Tracking_Mode.Path)) {
-      platform::showAlert(kTrackingAlert);
+      FDMisc1.show_MyAlert(kTrackingAlert);
       return dm_codes::kFolderAccess;
     }
     return 0;

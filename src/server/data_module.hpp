@@ -12,6 +12,8 @@
 #include "common/errors/err_container.hpp"
 #include "common/utility/fd_misc.hpp"
 #include "device/core/fiscal_device.hpp"
+#include "device/models/fba_model.hpp"
+#include "device/script/script_engine.hpp"
 #include "platform/component.hpp"
 #include "platform/string_list.hpp"
 
@@ -108,9 +110,13 @@ class Tdm : public platform::Component {
 
   common::TFDMisc FDMisc1{this};
   common::TErrContainer ErrContainer1{this};
+  device::TScriptEngine ScriptEngine1{this};
   device::TFiscalDevice FiscalDevice1{this};
   common::TErrContainer ErrContainer2{this};
   common::TFDMisc FDMisc2{this};
+  device::TFBA_KT810X KT_810X{this};
+  device::TFBA_MR230X MR_230X{this};
+  device::TFBA_KT420X KT_420X{this};
 
   TComServer_GlobalSettings& settings() { return settings_; }
   const TComServer_GlobalSettings& settings() const { return settings_; }

@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -84,13 +85,16 @@ int serve(bool forAutomation) {
   ServerWindow window(server, ServerWindow::displayAvailable());
   server.setOnStopped([&window] { window.post([&window] { window.exit(); }); });
 
-  std::thread signals([&window, stopSignals] {
+  std::atomic<bool> ended{false};
+  std::thread signals([&window, &ended, stopSignals] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
-    window.post([&window] { window.exit(); });  // the headless "Exit"
+    if (!ended) window.post([&window] { window.exit(); });  // the headless "Exit"
   });
-  signals.detach();
   window.run();
+  ended = true;
+  pthread_kill(signals.native_handle(), SIGTERM);  // wakes the waiting thread, which sees the end
+  signals.join();
   return 0;
 }
 

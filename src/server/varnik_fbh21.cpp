@@ -46,7 +46,7 @@ const automation::EventInterface& TVARNIK_FBH21::eventTable() {
 }
 
 TVARNIK_FBH21::TVARNIK_FBH21(automation::ObjectHost& host)
-    : AutomationObject(host), pump_(platform::installedMessageLoop()) {
+    : AutomationObject(host) {
   create_DataModule();
   // Many sinks when objects are registered as active objects, exactly one otherwise.
   setSinkLimit(dm_->settings().RegisterActiveObject_OnStart ? static_cast<std::size_t>(-1) : 1);
@@ -76,6 +76,8 @@ void TVARNIK_FBH21::create_DataModule() {
   if (!dm_) dm_ = std::make_unique<Tdm>();
 }
 
+// The data module holds every component it needs as a member, so it is complete once it
+// exists.
 bool TVARNIK_FBH21::check_Components() {
   if (!dm_) {
     try {
@@ -132,11 +134,11 @@ std::int32_t TVARNIK_FBH21::set_TransportType(TTransportProtocol Value) {
 
 bool TVARNIK_FBH21::trackingMode() { return check_Components() ? dm_->settings().Tracking_Mode.Engaged : false; }
 
+// Runs on the bus thread while a script may be running on the apartment: both flags are
+// atomic, and the engine looks at its own before the next row.
 void TVARNIK_FBH21::cancel_Loop() {
   fCancelLoop = true;
-  // The script engine's interrupt flag is set on the apartment, at the running script's next
-  // row (or before the next call when none runs).
-  if (pump_ != nullptr) pump_->post([this] { fCancelLoop = true; });
+  if (dm_) dm_->ScriptEngine1.set_interruptExecution(true);
 }
 
 }  // namespace varnik::server

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "platform/automation/object.hpp"
-#include "platform/message_loop.hpp"
 #include "server/data_module.hpp"
 
 namespace varnik::server {
@@ -45,7 +44,6 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
   void fire_OnAfterChangeSettings(std::int32_t settingsIndex);
 
   std::unique_ptr<Tdm> dm_;
-  platform::MessageLoop* pump_ = nullptr;  // the apartment's pump, for immediate members
   std::atomic<bool> fCancelLoop{false};
   bool fSendOnError = true;
   bool fLogIsPossible = false;

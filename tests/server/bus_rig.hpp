@@ -160,6 +160,14 @@ class BusClient {
     return reply;
   }
 
+  // The same, for a call whose reply carries nothing the caller needs: whether it succeeded.
+  bool callOk(const char* dest, const char* path, const char* iface, const char* member,
+              const std::function<void(sd_bus_message*)>& build = nullptr, std::string* errorName = nullptr) {
+    sd_bus_message* reply = call(dest, path, iface, member, build, errorName);
+    sd_bus_message_unref(reply);
+    return reply != nullptr;
+  }
+
   // Runs the connection until `done` holds or the time is up.
   bool processUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto until = std::chrono::steady_clock::now() + timeout;

@@ -177,9 +177,9 @@ TEST_F(BusServerTest, FactoryMakesDistinctObjectsAndRefusesUnknownClasses) {
   EXPECT_EQ(create(a, "Nothing", &error), "");
   EXPECT_EQ(error, "org.varnik.Error.ClassNotRegistered");
   // Release counts per client: b holds no reference to the first object.
-  a.call(kBusName, second.c_str(), "org.varnik.Object", "Release", nullptr, &error);
+  EXPECT_FALSE(a.callOk(kBusName, second.c_str(), "org.varnik.Object", "Release", nullptr, &error));
   EXPECT_EQ(error, "org.varnik.Error.NotHeld");
-  ASSERT_NE(a.call(kBusName, first.c_str(), "org.varnik.Object", "Release"), nullptr);
+  ASSERT_TRUE(a.callOk(kBusName, first.c_str(), "org.varnik.Object", "Release"));
   EXPECT_EQ(callInt(a, first, "record", 1), -999);  // gone
 }
 
@@ -255,7 +255,7 @@ TEST_F(BusServerTest, EventsReachTheAdvisedSinkOnlyAndBeforeTheReply) {
   const std::string rule = "type='signal',interface='org.varnik.IProbeEvents'";
   sd_bus_add_match(owner.bus(), &ownerMatch, rule.c_str(), &SignalLog::onSignal, &ownerLog);
   sd_bus_add_match(other.bus(), &otherMatch, (rule + ",eavesdrop='false'").c_str(), &SignalLog::onSignal, &otherLog);
-  ASSERT_NE(owner.call(kBusName, path.c_str(), "org.varnik.Object", "Advise"), nullptr);
+  ASSERT_TRUE(owner.callOk(kBusName, path.c_str(), "org.varnik.Object", "Advise"));
 
   Pending call;
   sd_bus_call_method_async(owner.bus(), &call.slot, kBusName, path.c_str(), kIface, "command", &Pending::onReply,
@@ -269,8 +269,8 @@ TEST_F(BusServerTest, EventsReachTheAdvisedSinkOnlyAndBeforeTheReply) {
   EXPECT_TRUE(otherLog.seen.empty());
   // The sink limit of the object holds.
   std::string error;
-  ASSERT_NE(other.call(kBusName, path.c_str(), "org.varnik.Object", "Advise"), nullptr);
-  EXPECT_EQ(owner.call(kBusName, path.c_str(), "org.varnik.Object", "Advise", nullptr, &error), nullptr);
+  ASSERT_TRUE(other.callOk(kBusName, path.c_str(), "org.varnik.Object", "Advise"));
+  EXPECT_FALSE(owner.callOk(kBusName, path.c_str(), "org.varnik.Object", "Advise", nullptr, &error));
   EXPECT_EQ(error, "org.varnik.Error.AdviseLimit");
   sd_bus_slot_unref(ownerMatch);
   sd_bus_slot_unref(otherMatch);
@@ -297,7 +297,7 @@ TEST_F(BusServerTest, EndsAfterTheLastReleaseAndWhenAClientLeaves) {
   BusClient stays(bus.address());
   auto leaves = std::make_unique<BusClient>(bus.address());
   const std::string a = create(stays), b = create(*leaves);
-  ASSERT_NE(stays.call(kBusName, a.c_str(), "org.varnik.Object", "Release"), nullptr);
+  ASSERT_TRUE(stays.callOk(kBusName, a.c_str(), "org.varnik.Object", "Release"));
   EXPECT_EQ(callInt(*leaves, b, "record", 1), 1);  // the other object still serves
   leaves.reset();                                  // closes the connection without a Release
   std::atomic<bool> ended{false};

@@ -148,6 +148,7 @@ TEST_F(DataModuleTest, ObjectMembersThroughARecordingHost) {
   EXPECT_TRUE(host.fired().empty());
   call(object, "cancel_Loop");
   EXPECT_TRUE(object.cancelRequested());
+  EXPECT_TRUE(object.dm()->ScriptEngine1.interruptExecution());
 }
 
 }  // namespace

@@ -11,11 +11,9 @@ Apartment::~Apartment() {
 }
 
 bool Apartment::post(Task task) {
-  {
-    std::lock_guard lock(mutex_);
-    if (finishing_) return false;
-    tasks_.push_back(std::move(task));
-  }
+  std::lock_guard lock(mutex_);
+  if (finishing_) return false;
+  tasks_.push_back(std::move(task));
   wake_.notify_one();
   return true;
 }
@@ -35,7 +33,6 @@ void Apartment::join() {
 }
 
 void Apartment::run() {
-  installMessageLoop(&pump_);
   for (;;) {
     Task task;
     {
@@ -45,11 +42,8 @@ void Apartment::run() {
       task = std::move(tasks_.front());
       tasks_.pop_front();
     }
-    pump_.processMessages();  // what an immediate member left for a call that had ended
     task();
   }
-  pump_.processMessages();
-  installMessageLoop(nullptr);
 }
 
 }  // namespace varnik::platform::automation

@@ -1,8 +1,8 @@
 // An apartment: one thread of its own with a queue of calls, so one object's calls run one at
 // a time in the order they arrived while other objects' apartments run at the same time.
-// Nothing runs nested inside a call, with one exception: flag-setting work that an immediate
-// member posts with postToPump runs when the running call pumps messages (a script between
-// rows) or, if no call runs, before the next call.
+// Nothing runs nested inside a call: the thread installs no message loop, so a member that
+// pumps messages (a script between rows) runs nothing; what it needs from outside, a
+// cancellation, reaches it as an atomic flag set by an immediate member.
 #pragma once
 
 #include <condition_variable>
@@ -10,8 +10,6 @@
 #include <functional>
 #include <mutex>
 #include <thread>
-
-#include "platform/message_loop.hpp"
 
 namespace varnik::platform::automation {
 
@@ -32,8 +30,6 @@ class Apartment {
   void finish(Task last = nullptr);
   // Waits until the thread has ended.
   void join();
-  // Work of an immediate member for the running call's next pump.
-  void postToPump(Task task) { pump_.post(std::move(task)); }
   bool onApartmentThread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
  private:
@@ -43,7 +39,6 @@ class Apartment {
   std::condition_variable wake_;
   std::deque<Task> tasks_;
   bool finishing_ = false;
-  MessageLoop pump_;
   std::thread thread_;
 };
 

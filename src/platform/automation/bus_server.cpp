@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/automation/apartment.hpp"
+#include "platform/format_settings.hpp"
 #include "platform/text.hpp"
 
 namespace varnik::platform::automation {
@@ -589,6 +590,8 @@ struct BusServer::Impl {
       o.failed = true;
       o.failure = "unknown exception";
     }
+    // After a failure the thread's formats are the process defaults again.
+    if (o.failed) resetFormatSettings();
     return o;
   }
 

@@ -1,0 +1,154 @@
+// The tray icon of a running varnik-server against a stand-in status notifier watcher on a
+// private bus: the item registers, shows its tool tip and the menu "About...", separator,
+// "Exit"; "Exit" ends the process after its objects have saved their settings.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "bus_rig.hpp"
+
+namespace varnik::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Owns org.kde.StatusNotifierWatcher and records the items that register.
+struct Watcher {
+  explicit Watcher(const std::string& address) : client(address) {
+    sd_bus_request_name(client.bus(), "org.kde.StatusNotifierWatcher", 0);
+    sd_bus_add_object(client.bus(), &slot, "/StatusNotifierWatcher", &Watcher::onCall, this);
+  }
+  ~Watcher() { sd_bus_slot_unref(slot); }
+  static int onCall(sd_bus_message* m, void* userdata, sd_bus_error*) {
+    if (!sd_bus_message_is_method_call(m, "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem")) return 0;
+    const char* service = nullptr;
+    sd_bus_message_read(m, "s", &service);
+    static_cast<Watcher*>(userdata)->registered = service != nullptr ? service : "";
+    static_cast<Watcher*>(userdata)->sender = sd_bus_message_get_sender(m);
+    return sd_bus_reply_method_return(m, "");
+  }
+  BusClient client;
+  sd_bus_slot* slot = nullptr;
+  std::string registered, sender;
+};
+
+std::string readFile(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(Tray, RegistersShowsItsMenuAndExitEndsAfterSaving) {
+  TempDir root;
+  ::setenv("VARNIK_COMMON_APPDATA", (root.path / "app").c_str(), 1);
+  ::setenv("HOME", root.path.c_str(), 1);
+  ::unsetenv("DISPLAY");
+  PrivateBus bus;
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+  Watcher watcher(bus.address());
+  Child server({VARNIK_SERVER_PATH});
+  ASSERT_TRUE(watcher.client.processUntil([&] { return !watcher.registered.empty(); }, 10s));
+  EXPECT_EQ(watcher.registered, watcher.sender);  // the item names its own connection
+
+  BusClient client(bus.address());
+  const char* item = watcher.sender.c_str();
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_message* reply = nullptr;
+  ASSERT_GE(sd_bus_get_property(client.bus(), item, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "ToolTip",
+                                &error, &reply, "(sa(iiay)ss)"),
+            0)
+      << (error.message != nullptr ? error.message : "");
+  const char *icon = nullptr, *title = nullptr, *text = nullptr;
+  sd_bus_message_enter_container(reply, 'r', "sa(iiay)ss");
+  sd_bus_message_read(reply, "s", &icon);
+  sd_bus_message_skip(reply, "a(iiay)");
+  sd_bus_message_read(reply, "ss", &title, &text);
+  EXPECT_STREQ(title, "VARNIK Server");
+  sd_bus_message_unref(reply);
+
+  // The menu: the root's three children with their labels and the separator between them.
+  reply = client.call(item, "/MenuBar", "com.canonical.dbusmenu", "GetLayout", [](sd_bus_message* m) {
+    sd_bus_message_append(m, "iias", 0, -1, 0);
+  });
+  ASSERT_NE(reply, nullptr);
+  std::uint32_t revision = 0;
+  sd_bus_message_read(reply, "u", &revision);
+  sd_bus_message_enter_container(reply, 'r', "ia{sv}av");
+  std::int32_t rootId = -1;
+  sd_bus_message_read(reply, "i", &rootId);
+  EXPECT_EQ(rootId, 0);
+  sd_bus_message_skip(reply, "a{sv}");
+  sd_bus_message_enter_container(reply, 'a', "v");
+  std::vector<std::string> children;
+  while (sd_bus_message_enter_container(reply, 'v', "(ia{sv}av)") > 0) {
+    sd_bus_message_enter_container(reply, 'r', "ia{sv}av");
+    std::int32_t id = 0;
+    sd_bus_message_read(reply, "i", &id);
+    sd_bus_message_enter_container(reply, 'a', "{sv}");
+    std::string shown = std::to_string(id) + ":";
+    while (sd_bus_message_enter_container(reply, 'e', "sv") > 0) {
+      const char *key = nullptr, *value = nullptr;
+      sd_bus_message_read(reply, "s", &key);
+      if (std::strcmp(key, "label") == 0 || std::strcmp(key, "type") == 0) {
+        sd_bus_message_read(reply, "v", "s", &value);
+        shown += std::string(key) + "=" + value + ";";
+      } else {
+        sd_bus_message_skip(reply, "v");
+      }
+      sd_bus_message_exit_container(reply);
+    }
+    sd_bus_message_exit_container(reply);
+    sd_bus_message_skip(reply, "av");
+    sd_bus_message_exit_container(reply);
+    sd_bus_message_exit_container(reply);
+    children.push_back(shown);
+  }
+  sd_bus_message_unref(reply);
+  EXPECT_EQ(children, (std::vector<std::string>{"1:label=About...;", "2:type=separator;", "3:label=Exit;"}));
+
+  // An object whose setting changed in memory; "Exit" saves it and ends the process.
+  const std::string path = objectPathOf(client.call("org.varnik.Server", "/org/varnik/Server", "org.varnik.Server",
+                                                    "CreateInstance",
+                                                    [](sd_bus_message* m) { sd_bus_message_append(m, "s", "VARNIK_FBH21"); }));
+  ASSERT_FALSE(path.empty());
+  sd_bus_message_unref(client.call("org.varnik.Server", path.c_str(), "org.varnik.IVARNIK_FBH21", "set_TransportType",
+                                   [](sd_bus_message* m) { sd_bus_message_append(m, "i", 2); }));
+  // "About..." without a display shows nothing and changes nothing.
+  sd_bus_message_unref(client.call(item, "/MenuBar", "com.canonical.dbusmenu", "Event", [](sd_bus_message* m) {
+    sd_bus_message_append(m, "isvu", 1, "clicked", "s", "", 0u);
+  }));
+  sd_bus_message_unref(client.call(item, "/MenuBar", "com.canonical.dbusmenu", "Event", [](sd_bus_message* m) {
+    sd_bus_message_append(m, "isvu", 3, "clicked", "s", "", 0u);
+  }));
+  EXPECT_EQ(server.waitFor(10s), 0);
+  EXPECT_NE(readFile(root.path / "app/ZER_UZE/Settings/settings.ini").find("TransportProtocol=2"), std::string::npos);
+}
+
+// SIGTERM is the headless "Exit".
+TEST(Tray, TerminationSignalEndsTheServerInOrder) {
+  TempDir root;
+  ::setenv("VARNIK_COMMON_APPDATA", (root.path / "app").c_str(), 1);
+  ::unsetenv("DISPLAY");
+  PrivateBus bus;
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+  Child server({VARNIK_SERVER_PATH});
+  BusClient client(bus.address());
+  std::string path;
+  for (int i = 0; i < 100 && path.empty(); ++i) {
+    path = objectPathOf(client.call("org.varnik.Server", "/org/varnik/Server", "org.varnik.Server", "CreateInstance",
+                                    [](sd_bus_message* m) { sd_bus_message_append(m, "s", "VARNIK_FBH21"); }));
+    if (path.empty()) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_FALSE(path.empty());
+  ::kill(server.pid(), SIGTERM);
+  EXPECT_EQ(server.waitFor(10s), 0);
+  EXPECT_TRUE(std::filesystem::exists(root.path / "app/ZER_UZE/Settings/settings.ini"));
+}
+
+}  // namespace
+}  // namespace varnik::testing
