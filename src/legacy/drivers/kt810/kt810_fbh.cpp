@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "common/frame/frame_codec.hpp"
 #include "legacy/drivers/helpers.hpp"
 #include "legacy/drivers/kt810/value_checks.hpp"
 #include "platform/format_settings.hpp"
@@ -19,9 +20,9 @@ using kt810::Folder;
 
 // Texts of the parameters and answers of this family.
 constexpr std::uint16_t kTextPage = 1250;
-// The length byte of a request is 0x24 plus the data length, so one frame holds at most
-// 219 data bytes; a longer data field cannot be sent as it stands.
-constexpr std::size_t kMaxDataField = 0xFF - 0x24;
+// The most data one request frame of this stack carries; a longer data field cannot be
+// sent as it stands.
+constexpr std::size_t kMaxDataField = frame::maxRequestData(frame::Format::Type1);
 
 struct StatusBit {
   const char16_t* text;

@@ -24,41 +24,55 @@ bool inList(std::string_view text, std::string_view list) {
   return false;
 }
 
-// A value's conversions, made when a rule first needs them.
-class Conversions {
- public:
-  explicit Conversions(std::string_view text) : text_(text) {}
-  const std::optional<std::int32_t>& integer() { return get(integer_, parseInteger); }
-  const std::optional<double>& real() { return get(real_, parseReal); }
-  const std::optional<std::int64_t>& currency() { return get(currency_, parseCurrency); }
+// One conversion of a value, made when a rule first needs it.
+template <class T>
+struct Converted {
+  bool done = false;
+  bool ok = false;
+  T value{};
 
- private:
-  template <class T, class F>
-  const std::optional<T>& get(std::optional<std::optional<T>>& slot, F parse) {
-    if (!slot) slot = parse(text_);
-    return *slot;
+  template <class Parse>
+  bool at(std::string_view text, Parse parse, bool (*test)(T, double), double limit) {
+    if (!done) {
+      const auto v = parse(text);
+      ok = v.has_value();
+      value = v.value_or(T{});
+      done = true;
+    }
+    return ok && (test == nullptr || test(value, limit));
   }
-  std::string_view text_;
-  std::optional<std::optional<std::int32_t>> integer_;
-  std::optional<std::optional<double>> real_;
-  std::optional<std::optional<std::int64_t>> currency_;
 };
 
-bool passes(const Rule& r, std::string_view text, Conversions& as) {
+template <class T>
+bool atMost(T v, double limit) { return double(v) <= limit; }
+template <class T>
+bool atLeast(T v, double limit) { return double(v) >= limit; }
+bool currencyAtMost(std::int64_t v, double limit) { return v <= currencyUnits(limit); }
+bool currencyAtLeast(std::int64_t v, double limit) { return v >= currencyUnits(limit); }
+
+struct Conversions {
+  std::string_view text;
+  Converted<std::int32_t> integer;
+  Converted<double> real;
+  Converted<std::int64_t> currency;
+};
+
+bool passes(const Rule& r, Conversions& as) {
+  const std::string_view text = as.text;
   const double length = static_cast<double>(text.size());
   switch (r.check) {
     case Check::Present: return !text.empty();
     case Check::LengthAtMost: return length <= r.limit;
     case Check::LengthAtLeast: return length >= r.limit;
     case Check::OneOf: return inList(text, r.list);
-    case Check::Real: return as.real().has_value();
-    case Check::CurrencyAtMost: return as.currency() && *as.currency() <= currencyUnits(r.limit);
-    case Check::CurrencyAtLeast: return as.currency() && *as.currency() >= currencyUnits(r.limit);
-    case Check::QuantityAtMost: return as.real() && *as.real() <= r.limit;
-    case Check::QuantityAtLeast: return as.real() && *as.real() >= r.limit;
-    case Check::Integer: return as.integer().has_value();
-    case Check::IntegerAtMost: return as.integer() && *as.integer() <= r.limit;
-    case Check::IntegerAtLeast: return as.integer() && *as.integer() >= r.limit;
+    case Check::Real: return as.real.at(text, parseReal, nullptr, 0);
+    case Check::CurrencyAtMost: return as.currency.at(text, parseCurrency, currencyAtMost, r.limit);
+    case Check::CurrencyAtLeast: return as.currency.at(text, parseCurrency, currencyAtLeast, r.limit);
+    case Check::QuantityAtMost: return as.real.at(text, parseReal, atMost<double>, r.limit);
+    case Check::QuantityAtLeast: return as.real.at(text, parseReal, atLeast<double>, r.limit);
+    case Check::Integer: return as.integer.at(text, parseInteger, nullptr, 0);
+    case Check::IntegerAtMost: return as.integer.at(text, parseInteger, atMost<std::int32_t>, r.limit);
+    case Check::IntegerAtLeast: return as.integer.at(text, parseInteger, atLeast<std::int32_t>, r.limit);
   }
   return false;
 }
@@ -72,9 +86,9 @@ int checkCode(const Rule& rule, Side side) {
 }
 
 int checkValue(std::initializer_list<Rule> rules, std::string_view text, Side side) {
-  Conversions as(text);
+  Conversions as{text, {}, {}, {}};
   for (const Rule& r : rules)
-    if (!passes(r, text, as)) return checkCode(r, side);
+    if (!passes(r, as)) return checkCode(r, side);
   return 0;
 }
 
