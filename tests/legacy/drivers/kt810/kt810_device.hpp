@@ -44,6 +44,13 @@ class Kt810Device {
     sim.clear_records();
   }
 
+  // The port closes before the simulator goes, and the simulator's thread ends before the
+  // answer it copies from goes.
+  ~Kt810Device() {
+    driver.reset();
+    sim.stop();
+  }
+
   TConnector& con() { return *driver->SERIAL_CONNECTION; }
 
   // What the device answers from now on.
