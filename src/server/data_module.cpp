@@ -189,6 +189,20 @@ Tdm::Tdm() {
   ScriptEngine1.set_fiscalDevice(&FiscalDevice1);
   ScriptEngine1.set_misc(&FDMisc1);
   ScriptEngine1.set_eContainer(&ErrContainer1);
+  TransactionQueue1.set_FiscalDevice(&FiscalDevice1);
+  TransactionQueue1.set_Misc(&FDMisc2);
+  TransactionQueue1.set_Errors(&ErrContainer2);
+  TransactionQueue1.set_Sniffer(&FD_Sniffer1);
+  FD_Sniffer1.Settings().FileName = u"SnifferSettings";
+  FD_Sniffer1.Settings().FileFormat = device::TSnifferFileFormats::snif_INI;
+  FD_Sniffer1.DataFile().FileName = u"Data";
+  FD_Sniffer1.DataFile().FileFormat = device::TSnifferFileFormats::snif_TXT;
+  FD_Sniffer1.set_Misc(&FDMisc2);
+  FD_Sniffer1.set_Errors(&ErrContainer2);
+  device::TExternalLogInfo& rows = FD_Sniffer1.RowsDescription().ExternalInfo;
+  rows.Delimiter = u" : ";
+  rows.Marker_To = u" -> ";
+  rows.Marker_From = u" <- ";
   // The model components are linked to the device component when a model is chosen.
   DataModuleCreate();
 }

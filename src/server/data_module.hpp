@@ -1,5 +1,6 @@
 // The data module of one VARNIK_FBH21 object: the device engine's components wired together
-// (the device component with its connectors, the utility components, the error containers)
+// (the device component with its connectors, the script engine, the transaction queue, the file
+// sniffer, the three model components, the utility components, the error containers)
 // and the server's settings record with its file "settings.ini". Every object has its own data
 // module and its own copy of the settings, loaded from the one file; the last writer wins.
 // A data module lives on its object's apartment and is destroyed with the object, which
@@ -13,7 +14,9 @@
 #include "common/utility/fd_misc.hpp"
 #include "device/core/fiscal_device.hpp"
 #include "device/models/fba_model.hpp"
+#include "device/queue/transaction_queue.hpp"
 #include "device/script/script_engine.hpp"
+#include "device/sniffers/fd_sniffer.hpp"
 #include "platform/component.hpp"
 #include "platform/string_list.hpp"
 
@@ -112,8 +115,10 @@ class Tdm : public platform::Component {
   common::TErrContainer ErrContainer1{this};
   device::TScriptEngine ScriptEngine1{this};
   device::TFiscalDevice FiscalDevice1{this};
+  device::TTransactionQueue TransactionQueue1{this};
   common::TErrContainer ErrContainer2{this};
   common::TFDMisc FDMisc2{this};
+  device::TFD_Sniffer FD_Sniffer1{this};
   device::TFBA_KT810X KT_810X{this};
   device::TFBA_MR230X MR_230X{this};
   device::TFBA_KT420X KT_420X{this};

@@ -63,6 +63,11 @@ TEST_F(DataModuleTest, FirstStartMakesTheFoldersTheReadmeAndEveryKeyWithItsDefau
     EXPECT_EQ(dm.err_Code(), 0);
     EXPECT_EQ(dm.systemInfo().Count(), 55);
     EXPECT_EQ(dm.settings().Model_Index, TDeviceModel::mc_KT_810X);  // the default before the file
+    // The design-time links.
+    EXPECT_EQ(dm.ScriptEngine1.fiscalDevice(), &dm.FiscalDevice1);
+    EXPECT_EQ(dm.TransactionQueue1.FiscalDevice(), &dm.FiscalDevice1);
+    EXPECT_EQ(dm.TransactionQueue1.Sniffer(), &dm.FD_Sniffer1);
+    EXPECT_EQ(dm.FiscalDevice1.errContainer(), &dm.ErrContainer1);
   }
   EXPECT_TRUE(fs::is_directory(base() / "VARNIK_Log"));
   const std::string readme = readFile(base() / "Readme.txt");

@@ -342,9 +342,10 @@ struct BusServer::Impl {
     }
   }
 
+  // Comes while the object is still being made (its Initialize registers it), so before it is
+  // reachable; GetActiveObject only returns reachable objects.
   void rotRegister(std::uint64_t id, std::uint32_t cookie) {
-    auto e = entries.find(id);
-    if (e != entries.end() && e->second->registered) rot[cookie] = id;
+    if (entries.count(id) != 0) rot[cookie] = id;
   }
 
   // Ends an object: unreachable at once, its queued calls still run, then it is destroyed on
@@ -369,6 +370,7 @@ struct BusServer::Impl {
     if (e == entries.end()) return;
     e->second->apartment->join();
     entries.erase(e);
+    std::erase_if(rot, [&](const auto& r) { return r.second == id; });
     if (entries.empty() && options.exitAfterLastRelease) beginStop();
   }
 

@@ -169,6 +169,22 @@ class Activation(unittest.TestCase):
         child.wait()
         self.assertTrue(wait_gone(pid))
 
+    def test_an_object_registered_as_active_is_found_by_its_class(self):
+        settings = os.path.join(self.e.root, "app", "ZER_UZE", "Settings")
+        os.makedirs(settings)
+        with open(os.path.join(settings, "settings.ini"), "w") as f:
+            f.write("[fbhZarn_COMServer]\nRegisterActiveObject_OnStart=1\n")
+        bus = self.e.connect()
+        with self.assertRaises(dbus.DBusException) as none:
+            self.factory(bus).GetActiveObject("{AD104657-F86F-47D9-B876-9A2459EB303C}")
+        self.assertEqual(none.exception.get_dbus_name(), "org.varnik.Error.Unavailable")
+        path = self.factory(bus).CreateInstance("VARNIK_FBH21")
+        self.assertEqual(self.factory(bus).GetActiveObject("{ad104657-f86f-47d9-b876-9a2459eb303c}"), path)
+        # Registered objects admit several sinks.
+        obj = bus.get_object(BUS_NAME, path)
+        self.assertNotEqual(obj.Advise(dbus_interface="org.varnik.Object"),
+                            obj.Advise(dbus_interface="org.varnik.Object"))
+
     def test_introspection_and_type_info_show_interfaces_dispatch_identifiers_and_guids(self):
         bus = self.e.connect()
         path = self.factory(bus).CreateInstance("VARNIK_FBH21")
