@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <stdexcept>
 
 #include "common/frame/frame_codec.hpp"
@@ -128,6 +129,9 @@ std::u16string wide(std::string_view ascii) { return platform::fromAscii(ascii);
 std::u16string num(long long n) { return platform::intToStr(n); }
 
 std::u16string messageOf(const std::exception& e) { return platform::fromUtf8(e.what()); }
+
+// The name a method's log lines carry.
+std::u16string logName(const Command& c) { return wide(c.logs.name.empty() ? c.name : c.logs.name); }
 
 bool validBit(int byteIndex, int bitIndex) {
   return byteIndex >= 0 && byteIndex < 6 && bitIndex >= 0 && bitIndex < 8;
@@ -318,7 +322,12 @@ void TKT810_FBH::writeDebugDump(bool withResult, std::int32_t result) const {
 }
 
 void TKT810_FBH::logError(Folder folder, std::u16string_view text) const {
-  writeErrorLog(folder == Folder::Unit ? unitLogFolder() : SERIAL_CONNECTION->fLog_Folder, text);
+  const std::u16string path = folder == Folder::Unit ? unitLogFolder() : SERIAL_CONNECTION->fLog_Folder;
+  // The error log's folder is made when it is missing; a folder that cannot be made loses
+  // the line, never the call.
+  std::error_code ec;
+  std::filesystem::create_directories(platform::toUtf8(path), ec);
+  writeErrorLog(path, text);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -360,8 +369,7 @@ std::int32_t TKT810_FBH::run(const Command& c, std::span<const std::string* cons
   try {
     steps(c, inputs, outputs, result);
   } catch (const std::exception& e) {
-    const std::string_view name = c.logs.name.empty() ? c.name : c.logs.name;
-    logError(c.logs.method, u"TKT810_FBH." + wide(name) + u": " + messageOf(e));
+    logError(c.logs.method, u"TKT810_FBH." + logName(c) + u": " + messageOf(e));
   }
   SET_ERROR_MESSAGE(result);
   if (result != 0) writeDebugDump(c.special == kt810::Special::StatusBytes, result);
@@ -385,9 +393,8 @@ void TKT810_FBH::steps(const Command& c, std::span<const std::string* const> inp
       data = buildData(c, inputs);
       result = 0;
     } catch (const std::exception& e) {
-      const std::string_view name = c.logs.name.empty() ? c.name : c.logs.name;
       const std::u16string prefix = c.logs.shortConstructPrefix ? u"TKT810_FBH..CONSTRUCT_INPUT: "
-                                                                : u"TKT810_FBH." + wide(name) + u".CONSTRUCT_INPUT: ";
+                                                                : u"TKT810_FBH." + logName(c) + u".CONSTRUCT_INPUT: ";
       logError(c.logs.construct, prefix + messageOf(e));
       return;
     }
@@ -465,8 +472,7 @@ std::int32_t TKT810_FBH::getOutput(const Command& c, const std::string& answer, 
     }
     result = 0;
   } catch (const std::exception& e) {
-    const std::string_view name = c.logs.name.empty() ? c.name : c.logs.name;
-    logError(c.logs.output, u"TKT810_FBH." + wide(name) + u".GET_OUTPUT: " + messageOf(e));
+    logError(c.logs.output, u"TKT810_FBH." + logName(c) + u".GET_OUTPUT: " + messageOf(e));
   }
   return result;
 }

@@ -316,14 +316,15 @@ TEST(Kt810Pattern, OutputChecksRunOnlyWhenSwitchedOn) {
 }
 
 // A step that raises keeps the result it had set and logs one line with its prefix, in the
-// folder its method names: the split of an answer -2, the building of a data field -3.
+// folder its method names (made when missing): the split of an answer -2, the building of a
+// data field -3.
 TEST(Kt810Pattern, StepsThatRaiseGiveTheirResultAndLogTheirPrefix) {
   testing::TempFolder connectorFolder, unitFolder;
   const std::u16string savedUnit = unitLogFolder();
   setUnitLogFolder(unitFolder.wide());
   Kt810Device dev(58);
-  dev.con().fLog_Folder = connectorFolder.wide();
-  const std::string log = platform::toUtf8(errorLogPath(u""));
+  dev.con().fLog_Folder = connectorFolder.wide() + u"missing/";
+  const std::string log = "missing/" + platform::toUtf8(errorLogPath(u""));
 
   std::string f, aa, ee, jj, kk, mm, date;
   dev.reply("P1,2,3,4,5,X");  // field 5 is there, field 8 is not
@@ -341,7 +342,8 @@ TEST(Kt810Pattern, StepsThatRaiseGiveTheirResultAndLogTheirPrefix) {
   std::string code;
   const std::string t(30, 't');
   EXPECT_EQ(dev.driver->command_144_0_0(t, t, t, t, t, t, t, t, "", "", code), -3);
-  EXPECT_NE(unitFolder.read(log).find(":TKT810_FBH..CONSTRUCT_INPUT: "), std::string::npos);
+  EXPECT_NE(unitFolder.read(platform::toUtf8(errorLogPath(u""))).find(":TKT810_FBH..CONSTRUCT_INPUT: "),
+            std::string::npos);
   EXPECT_EQ(connectorFolder.read(log).find("TKT810_FBH..CONSTRUCT_INPUT: "), std::string::npos);
   EXPECT_EQ(dev.requests().size(), 2u);  // command 50 and the row that fits
   setUnitLogFolder(savedUnit);
