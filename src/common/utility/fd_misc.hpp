@@ -134,9 +134,7 @@ class TFDMisc : public platform::Component {
   // The time zone's state now: daylight or standard time, by the fixed rule when the zone
   // has no daylight time at all; tzi_Unknown when the zone cannot be read.
   static TDSTPeriod askWindowsForDST();
-  // Sets the calling thread's format settings (each automation object keeps its own). The
-  // settings hold one time and one date format: tShortTimeFormat and tLongDateFormat have
-  // no setting to go to.
+  // Sets the calling thread's format settings (each automation object keeps its own).
   static bool set_LocalShits(char16_t tDateSeparator, char16_t tTimeSeparator, char16_t tDecimalSeparator,
                              std::u16string_view tShortDateFormat, std::u16string_view tShortTimeFormat,
                              std::u16string_view tLongDateFormat, std::u16string_view tLongTimeFormat);

@@ -323,14 +323,16 @@ TDSTPeriod TFDMisc::askWindowsForDST() {
 }
 
 bool TFDMisc::set_LocalShits(char16_t tDateSeparator, char16_t tTimeSeparator, char16_t tDecimalSeparator,
-                             std::u16string_view tShortDateFormat, std::u16string_view /*tShortTimeFormat*/,
-                             std::u16string_view /*tLongDateFormat*/, std::u16string_view tLongTimeFormat) {
+                             std::u16string_view tShortDateFormat, std::u16string_view tShortTimeFormat,
+                             std::u16string_view tLongDateFormat, std::u16string_view tLongTimeFormat) {
   return detail::guarded(false, [&] {
     platform::FormatSettings& settings = platform::formatSettings();
     settings.DateSeparator = tDateSeparator;
     settings.TimeSeparator = tTimeSeparator;
     settings.DecimalSeparator = tDecimalSeparator;
     settings.ShortDateFormat = tShortDateFormat;
+    settings.ShortTimeFormat = tShortTimeFormat;
+    settings.LongDateFormat = tLongDateFormat;
     settings.LongTimeFormat = tLongTimeFormat;
     return true;
   });

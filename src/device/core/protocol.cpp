@@ -10,6 +10,7 @@
 
 #include "common/errors/err_container.hpp"
 #include "common/frame/frame_codec.hpp"
+#include "common/utility/hex.hpp"
 #include "device/core/fiscal_device.hpp"
 #include "platform/clock.hpp"
 #include "platform/code_page.hpp"
@@ -35,7 +36,6 @@ platform::FormatSettings exchangeTimeFormat() {
   return fs;
 }
 
-char lowerHexDigit(unsigned v) { return static_cast<char>(v < 10 ? '0' + v : 'a' + v - 10); }
 
 }  // namespace
 
@@ -580,10 +580,7 @@ bool TFiscalDevice::readAnswer_Raw() {
 
     if (fAnswer_Position >= 3) {
       fAnsiTextOutput.clear();
-      for (int i = 0; i < 4; ++i) {
-        fAnsiTextOutput.push_back(lowerHexDigit(fAnswer[std::size_t(i)] >> 4));
-        fAnsiTextOutput.push_back(lowerHexDigit(fAnswer[std::size_t(i)] & 0x0F));
-      }
+      common::appendHex(fAnsiTextOutput, fAnswer.data(), 4, common::HexCase::Lower);
       if (fAnswer_Position > 4)
         fAnsiTextOutput.append(reinterpret_cast<const char*>(fAnswer.data()) + 4, fAnswer_Position - 4);
     }

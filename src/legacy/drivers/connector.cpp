@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/errors/log_settings.hpp"
+#include "common/utility/hex.hpp"
 #include "legacy/drivers/helpers.hpp"
 #include "platform/clock.hpp"
 #include "platform/format_settings.hpp"
@@ -90,9 +91,7 @@ void TConnector::raise(std::u16string_view text, std::string_view message) const
 }
 
 void TConnector::PutByte_ToHEXStr(std::uint8_t TRGT, std::u16string& TRGT_STR, std::u16string_view IncreaseStr) {
-  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-  TRGT_STR.push_back(kDigits[TRGT >> 4]);
-  TRGT_STR.push_back(kDigits[TRGT & 0x0F]);
+  common::appendHexByte(TRGT_STR, TRGT, common::HexCase::Upper);
   TRGT_STR.append(IncreaseStr);
 }
 

@@ -280,6 +280,8 @@ TEST(FDMiscFormats, SetForTheCallingThreadOnly) {
     EXPECT_TRUE(TFDMisc::set_LocalShits(u'/', u'-', u',', u"yyyy/mm/dd", u"hh-nn", u"dd mm yyyy", u"hh-nn-ss"));
     const platform::FormatSettings& now = platform::formatSettings();
     EXPECT_EQ(now.DecimalSeparator, u',');
+    EXPECT_EQ(now.ShortTimeFormat, u"hh-nn");
+    EXPECT_EQ(now.LongDateFormat, u"dd mm yyyy");
     EXPECT_EQ(platform::dateTimeToStr({2024, 3, 5, 14, 7, 9, 0}), u"2024/03/05 14-07-09");
   }).join();
   EXPECT_EQ(platform::formatSettings().ShortDateFormat, before.ShortDateFormat);
