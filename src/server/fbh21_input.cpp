@@ -1,10 +1,10 @@
 #include "server/fbh21_input.hpp"
 
-#include <vector>
 
 #include "common/utility/fd_misc.hpp"
 #include "common/utility/guarded.hpp"
 #include "device/description/value_text.hpp"
+#include "platform/string_list.hpp"
 
 namespace varnik::server {
 
@@ -53,26 +53,15 @@ std::u16string prepare_Input(std::u16string_view text, device::TPacketFormat for
 
 std::u16string prepare_Script(std::u16string_view script, device::TPacketFormat format, std::size_t& rows,
                               std::optional<std::int32_t>& lastCommand) {
-  std::vector<std::u16string> lines;
-  splitLines(script, lines);
-  rows = lines.size();
+  platform::StringList lines;
+  lines.set_Text(script);
+  rows = static_cast<std::size_t>(lines.Count());
   std::u16string out;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  for (int i = 0; i < lines.Count(); ++i) {
     if (i > 0) out += u"\r\n";
     out += rewriteScriptRow(lines[i], format, lastCommand);
   }
   return out;
-}
-
-void splitLines(std::u16string_view text, std::vector<std::u16string>& lines, bool keepLastEmpty) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != u'\r' && text[i] != u'\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size() || keepLastEmpty) lines.emplace_back(text.substr(start));
 }
 
 }  // namespace varnik::server

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "device/description/low_level.hpp"
 
@@ -25,10 +24,5 @@ std::u16string prepare_Input(std::u16string_view text, device::TPacketFormat for
 // number of rows, `lastCommand` the command number of the last row that starts with one.
 std::u16string prepare_Script(std::u16string_view script, device::TPacketFormat format, std::size_t& rows,
                               std::optional<std::int32_t>& lastCommand);
-
-// The lines of a text, split at CR LF, LF or CR, appended to `lines`. A line break at the
-// very end ends the last line and opens none (as a text file is read); `keepLastEmpty`
-// keeps the empty line after it (an entry that ends with a line break leaves an empty line).
-void splitLines(std::u16string_view text, std::vector<std::u16string>& lines, bool keepLastEmpty = false);
 
 }  // namespace varnik::server

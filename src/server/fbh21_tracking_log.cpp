@@ -8,8 +8,8 @@
 #include "platform/code_page.hpp"
 #include "platform/file_lock.hpp"
 #include "platform/ini_file.hpp"
+#include "platform/string_list.hpp"
 #include "platform/text.hpp"
-#include "server/fbh21_input.hpp"
 
 namespace varnik::server {
 
@@ -29,10 +29,14 @@ bool log_Tracking(const TrackingTarget& target, std::u16string_view entry) {
   const std::string path = folder + platform::toUtf8(target.fileName);
 
   const auto lock = platform::lockFile(path);
-  std::vector<std::u16string> lines;
+  platform::StringList file, added;
   std::string bytes;
-  if (platform::readWholeFile(path, bytes)) splitLines(platform::CodePage::decode(bytes, target.codePage), lines, false);
-  splitLines(entry, lines, true);
+  if (platform::readWholeFile(path, bytes)) file.set_Text(platform::CodePage::decode(bytes, target.codePage));
+  std::vector<std::u16string> lines = file.items();
+  // An entry that ends with a line break leaves an empty line after it.
+  added.set_Text(entry);
+  lines.insert(lines.end(), added.begin(), added.end());
+  if (entry.empty() || entry.back() == u'\n' || entry.back() == u'\r') lines.emplace_back();
 
   // Past the limit the file keeps one line less than the limit (at least the newest line).
   const std::size_t limit = target.rowLimit > 0 ? static_cast<std::size_t>(target.rowLimit) : 0;

@@ -1,0 +1,454 @@
+// VARNIK_FBH21: the settings members. Most work on the data module's settings record, some
+// on the connectors; the members that save the settings file report a failed save with
+// OnError, and every change that succeeds is announced with OnAfterChangeSettings and the
+// member's index.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+
+#include "common/utility/guarded.hpp"
+#include "platform/clock.hpp"
+#include "platform/format_settings.hpp"
+#include "platform/text.hpp"
+#include "server/varnik_fbh21.hpp"
+
+namespace varnik::server {
+
+namespace {
+
+namespace codes {
+constexpr std::int32_t kGeneral = -1;
+constexpr std::int32_t kConnectedCannotChange = -33023;
+constexpr std::int32_t kBadFileName = -33024;
+constexpr std::int32_t kCannotWrite = -43011;
+constexpr std::int32_t kNoFolder = -43076;
+}  // namespace codes
+
+// The indexes of OnAfterChangeSettings.
+namespace index {
+constexpr std::int32_t kTrackingFileName = 0;
+constexpr std::int32_t kTracking = 1;
+constexpr std::int32_t kTrackingPath = 3;
+constexpr std::int32_t kTrackingRowLimit = 4;
+constexpr std::int32_t kTransportType = 5;
+constexpr std::int32_t kReadTimeOut = 7;
+constexpr std::int32_t kExitByReadTimeOut = 8;
+constexpr std::int32_t kRS232 = 9;
+constexpr std::int32_t kRS232Timeouts = 10;
+constexpr std::int32_t kTCPIP = 11;
+constexpr std::int32_t kSetDCB = 14;
+constexpr std::int32_t kDTRToFalse = 15;
+constexpr std::int32_t kRTSToFalse = 16;
+constexpr std::int32_t kScriptEvents = 19;
+constexpr std::int32_t kFirstProgressEvents = 20;
+constexpr std::int32_t kSecondProgressEvents = 21;
+constexpr std::int32_t kCommunicationEvents = 22;
+constexpr std::int32_t kBehaviorOnOpenClose = 26;
+}  // namespace index
+
+constexpr std::array<std::int32_t, 14> kBaudRates{110,   300,   600,   1200,  2400,   4800,   9600,
+                                                  14400, 19200, 38400, 57600, 115200, 128000, 256000};
+constexpr std::int32_t kDefaultBaudRate = 115200;
+constexpr std::int32_t kMinRowLimit = 100;
+constexpr std::int32_t kMaxRowLimit = 5000;
+constexpr std::uint32_t kMinReadTimeOutMs = 1000;
+
+bool exists(const std::u16string& path, bool folder) {
+  struct stat st {};
+  return ::stat(platform::toUtf8(path).c_str(), &st) == 0 && (!folder || S_ISDIR(st.st_mode));
+}
+
+// Writes a file with one line and deletes it again: 0, or -43011 when either fails.
+std::int32_t writeTest(const std::u16string& path) {
+  try {
+    const std::string file = platform::toUtf8(path);
+    {
+      std::ofstream out(file, std::ios::binary);
+      out << "Created at " << platform::toUtf8(platform::dateTimeToStr(platform::localNow())) << "\r\n";
+      if (!out) return codes::kCannotWrite;
+    }
+    return std::remove(file.c_str()) == 0 ? 0 : codes::kCannotWrite;
+  } catch (...) {
+    return codes::kCannotWrite;
+  }
+}
+
+}  // namespace
+
+void TVARNIK_FBH21::fire_OnAfterChangeSettings(std::int32_t settingsIndex, bool evenWhileOpening) {
+  if (!dm_ || (fOpenConnectionProcess && !evenWhileOpening)) return;
+  fireIf(dm_->settings().EventsMode.active_OnAfterSettingsChange, "OnAfterChangeSettings", {settingsIndex});
+}
+
+std::int32_t TVARNIK_FBH21::announce(std::int32_t result, std::int32_t settingsIndex, std::u16string_view failureLine) {
+  if (!dm_) return result;
+  if (result == 0) {
+    fire_OnAfterChangeSettings(settingsIndex);
+    return result;
+  }
+  // The failure's own code, so the message names it.
+  if (errors().LastErrorCode() != result) errors().set_LastErrorCode(result);
+  fireIf(dm_->settings().EventsMode.active_OnError, "OnError",
+         {result, std::u16string(failureLine) + u"\r\nLast error code: " + errors().LastErrorMessage()});
+  return result;
+}
+
+std::int32_t TVARNIK_FBH21::saveAndAnnounce(std::int32_t settingsIndex, std::u16string_view failureLine) {
+  return announce(dm_->save_Settings(), settingsIndex, failureLine);
+}
+
+// ---------------------------------------------------------------------------------------
+// Transport
+
+std::int32_t TVARNIK_FBH21::set_TransportType(TTransportProtocol Value) {
+  if (!check_Components()) return codes::kGeneral;
+  TComServer_GlobalSettings& s = dm_->settings();
+  if (s.Connected.toDevice) {
+    errors().set_LastErrorCode(codes::kConnectedCannotChange);
+    return codes::kGeneral;
+  }
+  device::TCommunicationType type;
+  if (Value == TTransportProtocol::ctc_RS232) type = device::TCommunicationType::ct_RS232;
+  else if (Value == TTransportProtocol::ctc_TCPIP) type = device::TCommunicationType::ct_TCPIP;
+  else return codes::kGeneral;
+  s.TransportProtocol = Value;
+  dm_->FiscalDevice1.set_CommunicationType(type);
+  fire_OnAfterChangeSettings(index::kTransportType);
+  return 0;
+}
+
+std::int32_t TVARNIK_FBH21::set_RS232(std::int32_t ComPort, std::int32_t BaudRate) {
+  if (!check_Components()) return codes::kGeneral;
+  TComServer_GlobalSettings& s = dm_->settings();
+  if (s.Connected.toDevice) return codes::kConnectedCannotChange;
+  device::TRS232Connector& rs232 = dm_->FiscalDevice1.RS232();
+  const bool accepted = std::find(kBaudRates.begin(), kBaudRates.end(), BaudRate) != kBaudRates.end();
+  rs232.set_baudRate(accepted ? BaudRate : kDefaultBaudRate);
+  rs232.set_port(ComPort > 0 ? ComPort : 1);
+  // The settings keep the values as given.
+  s.TransportProtocol = TTransportProtocol::ctc_RS232;
+  s.ComPort = ComPort;
+  s.BaudRate = BaudRate;
+  fire_OnAfterChangeSettings(index::kRS232);
+  return 0;
+}
+
+std::int32_t TVARNIK_FBH21::set_TCPIP(std::u16string IPAddress, std::uint16_t Port) {
+  if (!check_Components()) return codes::kGeneral;
+  device::TFiscalDevice& d = dm_->FiscalDevice1;
+  if (d.RS232().Active() || d.TCPIP().Active()) return codes::kConnectedCannotChange;
+  try {
+    d.TCPIP().set_Address(IPAddress);
+    d.TCPIP().set_port(Port);
+    d.set_CommunicationType(device::TCommunicationType::ct_TCPIP);
+    TComServer_GlobalSettings& s = dm_->settings();
+    s.TransportProtocol = TTransportProtocol::ctc_TCPIP;
+    s.TCPIP_Address = IPAddress;
+    s.TCPIP_Port = Port;
+  } catch (...) {
+    return codes::kGeneral;
+  }
+  fire_OnAfterChangeSettings(index::kTCPIP);
+  return 0;
+}
+
+std::int32_t TVARNIK_FBH21::set_RS232_Timeouts(std::uint32_t ReadIntervalTimeout,
+                                               std::uint32_t ReadTotalTimeoutMultiplier,
+                                               std::uint32_t ReadTotalTimeoutConstant,
+                                               std::uint32_t WriteTotalTimeoutMultiplier,
+                                               std::uint32_t WriteTotalTimeoutConstant) {
+  if (!check_Components()) return codes::kGeneral;
+  std::int32_t result = codes::kGeneral;
+  try {
+    result = dm_->FiscalDevice1.RS232().set_TimeoutValues(ReadIntervalTimeout, ReadTotalTimeoutMultiplier,
+                                                          ReadTotalTimeoutConstant, WriteTotalTimeoutMultiplier,
+                                                          WriteTotalTimeoutConstant);
+  } catch (...) {
+    // A closed port raises while the error container is in raise mode.
+    result = codes::kGeneral;
+  }
+  if (result == 0) fire_OnAfterChangeSettings(index::kRS232Timeouts);
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// Tracking log
+
+std::int32_t TVARNIK_FBH21::set_TrackingMode(bool Value) {
+  if (!check_Components()) return codes::kGeneral;
+  dm_->settings().Tracking_Mode.Engaged = Value;
+  return saveAndAnnounce(index::kTracking, u"The program can't save to file the value of field \"Tracking_Mode.Engaged\".");
+}
+
+std::int32_t TVARNIK_FBH21::set_TrackingMode_Path(std::u16string Value) {
+  constexpr std::u16string_view kFailure = u"The program can't save to file the value of field \"Tracking_Mode.Path\".";
+  if (!check_Components()) return codes::kGeneral;
+  const std::u16string folder = common::TFDMisc::checkForPathDelimiter(common::detail::trim(Value));
+  if (!exists(folder, true)) return announce(codes::kNoFolder, index::kTrackingPath, kFailure);
+  dm_->settings().Tracking_Mode.Path = folder;
+  return saveAndAnnounce(index::kTrackingPath, kFailure);
+}
+
+std::int32_t TVARNIK_FBH21::set_TrackingMode_FileName(std::u16string Value) {
+  constexpr std::u16string_view kFailure =
+      u"The program can't save to file the value of field \"Tracking_Mode.FileName\".";
+  if (!check_Components()) return codes::kGeneral;
+  std::u16string name(common::detail::trim(Value));
+  // A bare name only: the log is rewritten in place, so a path would let a client replace a
+  // file outside the tracking folder.
+  if (name.empty() || name == u"." || name == u".." || name.find_first_of(u"/\\") != std::u16string::npos)
+    return announce(codes::kBadFileName, index::kTrackingFileName, kFailure);
+  if (name.find(u'.') == std::u16string::npos) name += u".txt";
+  TTrackingMode& t = dm_->settings().Tracking_Mode;
+  t.FileName = name;
+  if (!exists(t.Path, true)) return announce(codes::kNoFolder, index::kTrackingFileName, kFailure);
+  // An existing file takes the new name at the next save.
+  if (exists(t.Path + name, false)) return announce(0, index::kTrackingFileName, kFailure);
+  if (const std::int32_t test = writeTest(t.Path + name); test != 0)
+    return announce(test, index::kTrackingFileName, kFailure);
+  return saveAndAnnounce(index::kTrackingFileName, kFailure);
+}
+
+std::int32_t TVARNIK_FBH21::set_TrackingMode_RowLimit(std::int32_t Value) {
+  if (!check_Components()) return codes::kGeneral;
+  dm_->settings().Tracking_Mode.RowLimit = std::clamp(Value, kMinRowLimit, kMaxRowLimit);
+  return saveAndAnnounce(index::kTrackingRowLimit,
+                         u"The program can't save to file the value of field \"Tracking_Mode.RowLimit\".");
+}
+
+// ---------------------------------------------------------------------------------------
+// Event switches and behaviour
+
+namespace {
+
+std::u16string groupFailure(std::u16string_view method) {
+  return u"The program can't save to file the value of fields for method \"" + std::u16string(method) + u"\".";
+}
+
+}  // namespace
+
+std::int32_t TVARNIK_FBH21::set_ScriptEvents(bool active_OnBeforeScriptExecute, bool active_OnScriptRowExecute,
+                                             bool active_OnAfterScriptExecute, bool save_ToSettings) {
+  if (!check_Components()) return codes::kGeneral;
+  TEventsMode& e = dm_->settings().EventsMode;
+  e.active_OnBeforeScriptExecute = active_OnBeforeScriptExecute;
+  e.active_OnScriptRowExecute = active_OnScriptRowExecute;
+  e.active_OnAfterScriptExecute = active_OnAfterScriptExecute;
+  return announce(save_ToSettings ? dm_->save_Settings() : 0, index::kScriptEvents, groupFailure(u"set_ScriptEvents"));
+}
+
+std::int32_t TVARNIK_FBH21::set_FirstProgressEvents(bool active_OnFirstProgress_Init, bool active_OnFirstProgress_Loop,
+                                                    bool active_OnFirstProgress_Complete, bool save_ToSettings) {
+  if (!check_Components()) return codes::kGeneral;
+  TEventsMode& e = dm_->settings().EventsMode;
+  e.active_OnFirstProgress_Init = active_OnFirstProgress_Init;
+  e.active_OnFirstProgress_Loop = active_OnFirstProgress_Loop;
+  e.active_OnFirstProgress_Complete = active_OnFirstProgress_Complete;
+  return announce(save_ToSettings ? dm_->save_Settings() : 0, index::kFirstProgressEvents,
+                  groupFailure(u"set_FirstProgressEvents"));
+}
+
+std::int32_t TVARNIK_FBH21::set_SecondProgressEvents(bool active_OnSecondProgress_Init,
+                                                     bool active_OnSecondProgress_Loop,
+                                                     bool active_OnSecondProgress_Complete, bool save_ToSettings) {
+  if (!check_Components()) return codes::kGeneral;
+  TEventsMode& e = dm_->settings().EventsMode;
+  e.active_OnSecondProgress_Init = active_OnSecondProgress_Init;
+  e.active_OnSecondProgress_Loop = active_OnSecondProgress_Loop;
+  e.active_OnSecondProgress_Complete = active_OnSecondProgress_Complete;
+  return announce(save_ToSettings ? dm_->save_Settings() : 0, index::kSecondProgressEvents,
+                  groupFailure(u"set_SecondProgressEvents"));
+}
+
+std::int32_t TVARNIK_FBH21::set_CommunicationEvents(bool active_OnSendCommand, bool active_OnWait,
+                                                    bool active_OnReceiveAnswer, bool active_OnStatusChange,
+                                                    bool active_OnError, bool save_ToSettings) {
+  if (!check_Components()) return codes::kGeneral;
+  TEventsMode& e = dm_->settings().EventsMode;
+  e.active_OnSendCommand = active_OnSendCommand;
+  e.active_OnWait = active_OnWait;
+  e.active_OnReceiveAnswer = active_OnReceiveAnswer;
+  e.active_OnStatusChange = active_OnStatusChange;
+  e.active_OnError = active_OnError;
+  return announce(save_ToSettings ? dm_->save_Settings() : 0, index::kCommunicationEvents,
+                  groupFailure(u"set_CommunicationEvents"));
+}
+
+std::int32_t TVARNIK_FBH21::set_BehaviorOnOpenClose(bool register_ActiveObjectOnStart,
+                                                    bool save_Settings_AfterOpenConnection,
+                                                    bool active_EventOnAfterOpenConnection,
+                                                    bool active_EventOnAfterCloseConnection,
+                                                    bool active_EventOnAfterSettingsChange) {
+  if (!check_Components()) return codes::kGeneral;
+  TComServer_GlobalSettings& s = dm_->settings();
+  s.RegisterActiveObject_OnStart = register_ActiveObjectOnStart;
+  s.SaveSettings_AfterOpenConnection = save_Settings_AfterOpenConnection;
+  s.EventsMode.active_OnAfterOpenConnection = active_EventOnAfterOpenConnection;
+  s.EventsMode.active_OnAfterCloseConnection = active_EventOnAfterCloseConnection;
+  s.EventsMode.active_OnAfterSettingsChange = active_EventOnAfterSettingsChange;
+  // The member's message names it as the method of the opening and closing events.
+  return saveAndAnnounce(index::kBehaviorOnOpenClose, groupFailure(u"set_OpenCloseEvents"));
+}
+
+bool TVARNIK_FBH21::register_ActiveObject_OnStart() { return dm_ && dm_->settings().RegisterActiveObject_OnStart; }
+bool TVARNIK_FBH21::save_SettingsAfterOpenConnection() {
+  return !dm_ || dm_->settings().SaveSettings_AfterOpenConnection;
+}
+
+// ---------------------------------------------------------------------------------------
+// Connector properties
+
+namespace {
+
+// The connector of the configured transport, or nullptr for any other transport.
+device::TConnector* configuredConnector(Tdm& dm) {
+  switch (dm.settings().TransportProtocol) {
+    case TTransportProtocol::ctc_RS232: return &dm.FiscalDevice1.RS232();
+    case TTransportProtocol::ctc_TCPIP: return &dm.FiscalDevice1.TCPIP();
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+bool TVARNIK_FBH21::rs232_OnOpen_Set_DCB() {
+  return check_Components() ? dm_->FiscalDevice1.RS232().setDCBInOpenMethod() : true;
+}
+void TVARNIK_FBH21::put_rs232_OnOpen_Set_DCB(bool Value) {
+  if (!check_Components()) return;
+  dm_->FiscalDevice1.RS232().set_setDCBInOpenMethod(Value);
+  fire_OnAfterChangeSettings(index::kSetDCB, true);
+}
+
+bool TVARNIK_FBH21::rs232_OnOpen_Set_DTR_ToFalse() {
+  return check_Components() ? dm_->FiscalDevice1.RS232().setDTRToFalseInOpenComPort() : true;
+}
+void TVARNIK_FBH21::put_rs232_OnOpen_Set_DTR_ToFalse(bool Value) {
+  if (!check_Components()) return;
+  dm_->FiscalDevice1.RS232().set_setDTRToFalseInOpenComPort(Value);
+  fire_OnAfterChangeSettings(index::kDTRToFalse, true);
+}
+
+bool TVARNIK_FBH21::rs232_OnOpen_Set_RTS_ToFalse() {
+  return check_Components() ? dm_->FiscalDevice1.RS232().setRTSToFalseInOpenComPort() : true;
+}
+void TVARNIK_FBH21::put_rs232_OnOpen_Set_RTS_ToFalse(bool Value) {
+  if (!check_Components()) return;
+  dm_->FiscalDevice1.RS232().set_setRTSToFalseInOpenComPort(Value);
+  fire_OnAfterChangeSettings(index::kRTSToFalse, true);
+}
+
+bool TVARNIK_FBH21::exit_ByReadTimeOutIsOn() {
+  if (!check_Components()) return true;
+  const device::TConnector* c = configuredConnector(*dm_);
+  return c != nullptr ? c->exitByTime() : true;
+}
+void TVARNIK_FBH21::put_exit_ByReadTimeOutIsOn(bool Value) {
+  if (!check_Components()) return;
+  device::TConnector* c = configuredConnector(*dm_);
+  if (c == nullptr) return;
+  c->set_exitByTime(Value);
+  try {
+    fire_OnAfterChangeSettings(index::kExitByReadTimeOut, true);
+  } catch (...) {
+  }
+}
+
+std::uint16_t TVARNIK_FBH21::read_TimeOutValue() {
+  if (!check_Components()) return static_cast<std::uint16_t>(kMinReadTimeOutMs);
+  const device::TConnector* c = configuredConnector(*dm_);
+  return static_cast<std::uint16_t>(c != nullptr ? c->exitByTimeValue() : kMinReadTimeOutMs);
+}
+void TVARNIK_FBH21::put_read_TimeOutValue(std::uint16_t Value) {
+  if (!check_Components()) return;
+  device::TConnector* c = configuredConnector(*dm_);
+  if (c == nullptr) return;
+  c->set_exitByTimeValue(std::max<std::uint32_t>(Value, kMinReadTimeOutMs));
+  try {
+    fire_OnAfterChangeSettings(index::kReadTimeOut, true);
+  } catch (...) {
+  }
+}
+
+bool TVARNIK_FBH21::checkDeviceStatusOnCheckConnection() {
+  return check_Components() && dm_->settings().CheckDeviceStatusOnCheckConnection;
+}
+void TVARNIK_FBH21::put_checkDeviceStatusOnCheckConnection(bool Value) {
+  if (check_Components()) dm_->settings().CheckDeviceStatusOnCheckConnection = Value;
+}
+
+// ---------------------------------------------------------------------------------------
+// Settings read back
+
+std::int32_t TVARNIK_FBH21::rs232_ComPort() {
+  if (!check_Components()) return 1;
+  return dm_->settings().Connected.toDevice ? dm_->FiscalDevice1.RS232().port() : dm_->settings().ComPort;
+}
+
+std::int32_t TVARNIK_FBH21::rs232_BaudRate() {
+  if (!check_Components()) return kDefaultBaudRate;
+  return dm_->settings().Connected.toDevice ? dm_->FiscalDevice1.RS232().baudRate() : dm_->settings().BaudRate;
+}
+
+std::u16string TVARNIK_FBH21::tcpip_Address() {
+  if (!check_Components()) return u"127.0.0.1";
+  return dm_->settings().Connected.toDevice ? dm_->FiscalDevice1.TCPIP().Address() : dm_->settings().TCPIP_Address;
+}
+
+std::int32_t TVARNIK_FBH21::tcpip_Port() {
+  if (!check_Components()) return 4999;
+  return dm_->settings().Connected.toDevice ? dm_->FiscalDevice1.TCPIP().port() : dm_->settings().TCPIP_Port;
+}
+
+bool TVARNIK_FBH21::trackingMode() { return check_Components() && dm_->settings().Tracking_Mode.Engaged; }
+std::u16string TVARNIK_FBH21::trackingMode_Path() {
+  return check_Components() ? dm_->settings().Tracking_Mode.Path : std::u16string();
+}
+std::u16string TVARNIK_FBH21::trackingMode_FileName() {
+  return check_Components() ? dm_->settings().Tracking_Mode.FileName : u"varnik_Log.txt";
+}
+std::int32_t TVARNIK_FBH21::trackingMode_RowLimit() {
+  return check_Components() ? dm_->settings().Tracking_Mode.RowLimit : 2000;
+}
+
+TTransportProtocol TVARNIK_FBH21::protocol_TransportType() {
+  if (!check_Components()) return TTransportProtocol::ctc_RS232;
+  TComServer_GlobalSettings& s = dm_->settings();
+  if (s.Connected.toDevice)
+    s.TransportProtocol = dm_->FiscalDevice1.CommunicationType() == device::TCommunicationType::ct_TCPIP
+                              ? TTransportProtocol::ctc_TCPIP
+                              : TTransportProtocol::ctc_RS232;
+  return s.TransportProtocol;
+}
+
+namespace {
+
+// The RS-232 connector's time-out, or the connector's default without the engine.
+template <std::uint32_t platform::CommTimeouts::*Field>
+std::uint32_t timeout(TVARNIK_FBH21& o) {
+  static const platform::CommTimeouts defaults{3000, 0, 3200, 3000, 3000};
+  return o.check_Components() ? o.dm()->FiscalDevice1.RS232().commTimeouts().*Field : defaults.*Field;
+}
+
+}  // namespace
+
+std::uint32_t TVARNIK_FBH21::rs232_ReadIntervalTimeout() {
+  return timeout<&platform::CommTimeouts::ReadIntervalTimeout>(*this);
+}
+std::uint32_t TVARNIK_FBH21::rs232_ReadTotalTimeoutMultiplier() {
+  return timeout<&platform::CommTimeouts::ReadTotalTimeoutMultiplier>(*this);
+}
+std::uint32_t TVARNIK_FBH21::rs232_ReadTotalTimeoutConstant() {
+  return timeout<&platform::CommTimeouts::ReadTotalTimeoutConstant>(*this);
+}
+std::uint32_t TVARNIK_FBH21::rs232_WriteTotalTimeoutMultiplier() {
+  return timeout<&platform::CommTimeouts::WriteTotalTimeoutMultiplier>(*this);
+}
+std::uint32_t TVARNIK_FBH21::rs232_WriteTotalTimeoutConstant() {
+  return timeout<&platform::CommTimeouts::WriteTotalTimeoutConstant>(*this);
+}
+
+}  // namespace varnik::server
