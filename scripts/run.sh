@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs the main job: the device engine against the
-# device simulator (once the engine's demonstration program is built).
+# Installs what is needed, builds, and runs the whole system once (tools/run_demo.sh): the
+# device simulator, a session bus (a private one when none runs), the server started by the
+# bus, and a short point-of-sale client that prints a receipt and shows its events.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh default
-if [ -x build/tools/demo/varnik_demo ]; then
-  exec build/tools/demo/varnik_demo "$@"
-fi
-echo "VARNIK built in build/."
+exec tools/run_demo.sh build

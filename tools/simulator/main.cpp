@@ -1,7 +1,9 @@
 // varnik_sim: runs the device simulator on a loopback TCP port and/or a pseudo-terminal.
 //
-//   varnik_sim [--tcp PORT] [--pty] [--format type1|type2] [--no-stdin]
+//   varnik_sim [--tcp PORT] [--pty] [--format type1|type2] [--device NAME] [--no-stdin]
 //
+// With --device (type2) the device answers the device-information command 90 with that name
+// and sample information fields, as a model of that name does.
 // Prints one line per transport ("tcp 127.0.0.1:PORT", "pty /dev/pts/N"), then serves until
 // SIGINT or SIGTERM, or until standard input closes (unless --no-stdin is given, for runs
 // whose standard input is /dev/null).
@@ -24,7 +26,7 @@ volatile sig_atomic_t g_stop = 0;
 void on_signal(int) { g_stop = 1; }
 
 int usage() {
-  std::fprintf(stderr, "usage: varnik_sim [--tcp PORT] [--pty] [--format type1|type2] [--no-stdin]\n");
+  std::fprintf(stderr, "usage: varnik_sim [--tcp PORT] [--pty] [--format type1|type2] [--device NAME] [--no-stdin]\n");
   return 2;
 }
 
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
   using varnik::sim::Format;
   int tcp_port = -1;
   bool pty = false, watch_stdin = true;
+  std::string device;
   Format format = Format::Type1;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -62,6 +65,8 @@ int main(int argc, char** argv) {
         format = Format::Type2;
       else
         return usage();
+    } else if (a == "--device" && i + 1 < argc) {
+      device = argv[++i];
     } else if (a == "--no-stdin") {
       watch_stdin = false;
     } else {
@@ -78,6 +83,11 @@ int main(int argc, char** argv) {
 
   try {
     varnik::sim::Simulator sim(format);
+    if (!device.empty())
+      sim.set_handler([device](std::uint16_t cmd, const std::string&) -> varnik::sim::Reply {
+        if (cmd != 90) return varnik::sim::type2_fields(0);
+        return varnik::sim::type2_fields(0, {device, "1.00", "01.12.2026", "10:30", "ABCD", "SW1", "SN000123", "FM000456"});
+      });
     if (tcp_port >= 0) std::printf("tcp 127.0.0.1:%u\n", unsigned(sim.listen_tcp(static_cast<std::uint16_t>(tcp_port))));
     if (pty) std::printf("pty %s\n", sim.open_pty().c_str());
     std::fflush(stdout);
