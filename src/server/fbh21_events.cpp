@@ -52,7 +52,8 @@ void TVARNIK_FBH21::onSendOrReceive(bool request, const Frame& f) {
   const TEventsMode& e = dm_->settings().EventsMode;
   fireIf(request ? e.active_OnSendCommand : e.active_OnReceiveAnswer, request ? "OnSendCommand" : "OnReceiveAnswer",
          {f.command, f.dateTime, f.repeatIndex, f.hexHeader, f.hexData, f.hexFooter, f.textValue});
-  log_Tracking(trafficEntry(request, f.dateTime, f.repeatIndex, f.command, f.hexHeader, f.hexData, f.hexFooter));
+  if (dm_->settings().Tracking_Mode.Engaged)
+    log_Tracking(trafficEntry(request, f.dateTime, f.repeatIndex, f.command, f.hexHeader, f.hexData, f.hexFooter));
 }
 
 void TVARNIK_FBH21::report_Error(std::int32_t code, std::u16string_view message) {

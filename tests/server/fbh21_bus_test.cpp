@@ -123,8 +123,9 @@ class Fbh21Bus : public ::testing::Test {
   // A new object of `client` opened on the simulator's TCP port or its pseudo-terminal.
   std::string opened(Client& client, bool serial = false) {
     const std::string path = client.create();
-    if (serial) EXPECT_EQ(client.callInt(path, "set_RS232", "ii", kFbh21ComPort, 115200), 0);
-    else EXPECT_EQ(client.callInt(path, "set_TCPIP", "sq", "127.0.0.1", tcpPort), 0);
+    const std::int32_t set = serial ? client.callInt(path, "set_RS232", "ii", kFbh21ComPort, 115200)
+                                    : client.callInt(path, "set_TCPIP", "sq", "127.0.0.1", tcpPort);
+    EXPECT_EQ(set, 0);
     EXPECT_EQ(client.callInt(path, "open_Connection", nullptr), 0);
     return path;
   }

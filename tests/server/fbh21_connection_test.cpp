@@ -72,7 +72,9 @@ TEST_P(Fbh21Connection, AnotherKnownModelIsTakenAndTheConnectionOpenedAgain) {
   ASSERT_EQ(open(), 0);
   const auto sent = commands();
   EXPECT_EQ(std::count(sent.begin(), sent.end(), 90), 2) << "identified twice";
-  if (GetParam() == Transport::Tcp) EXPECT_EQ(rig.sim().tcp_connections(), 2u);
+  if (GetParam() == Transport::Tcp) {
+    EXPECT_EQ(rig.sim().tcp_connections(), 2u);
+  }
   EXPECT_EQ(at<std::int32_t>(rig.call("device_Model")), 1);
   EXPECT_EQ(at<std::int32_t>(rig.call("device_Type")), 1) << "the cash register's model component";
   EXPECT_EQ(rig.events(), std::vector<std::string>{"OnAfterOpenConnection"}) << "no close event inside the opening";

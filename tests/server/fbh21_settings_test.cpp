@@ -129,10 +129,16 @@ TEST_F(Fbh21Settings, TableOfCases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.member);
     const CallOutcome r = rig.call(c.member, c.args);
-    if (c.result) EXPECT_EQ(at<std::int32_t>(r), *c.result);
+    if (c.result) {
+      EXPECT_EQ(at<std::int32_t>(r), *c.result);
+    }
     EXPECT_EQ(firedEvent(), c.event);
-    if (c.readBack) EXPECT_EQ(rig.call(c.readBack).reply.at(0), *c.value) << c.readBack;
-    if (c.iniKey) EXPECT_EQ(ini(c.iniKey), c.iniValue) << c.iniKey;
+    if (c.readBack) {
+      EXPECT_EQ(rig.call(c.readBack).reply.at(0), *c.value) << c.readBack;
+    }
+    if (c.iniKey) {
+      EXPECT_EQ(ini(c.iniKey), c.iniValue) << c.iniKey;
+    }
   }
   // The connector took a valid port and speed; the settings kept what was given and the
   // next save wrote it.
