@@ -53,6 +53,13 @@ class Fbh21Rig {
     host_.clear();
   }
 
+  // The object first (it closes its port), then the simulator's thread, before the records
+  // its handler writes go.
+  ~Fbh21Rig() {
+    object_.reset();
+    sim_.stop();
+  }
+
   // Points an object at the simulator.
   void configure(TVARNIK_FBH21& o) const {
     if (transport_ == Transport::Tcp) {
