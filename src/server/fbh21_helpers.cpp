@@ -1,6 +1,10 @@
 // VARNIK_FBH21: facts about the machine (system information, serial ports, the internet
 // connection) and the summer-time rule.
+#include <exception>
+
+#include "platform/clock.hpp"
 #include "platform/string_list.hpp"
+#include "platform/text.hpp"
 #include "server/fbh21_system_info.hpp"
 #include "server/varnik_fbh21.hpp"
 
@@ -26,12 +30,35 @@ std::u16string TVARNIK_FBH21::rs232_COMPortList() {
   return ports.Text();
 }
 
-// PENDING: the utility component's internet state and summer-time rule.
-bool TVARNIK_FBH21::check_Internet() { return false; }
-bool TVARNIK_FBH21::itIs_SummerDT() { return false; }
-bool TVARNIK_FBH21::itIs_SummerDTFor(std::uint16_t, std::uint16_t, std::uint16_t, std::uint16_t, std::uint16_t,
-                                     std::uint16_t) {
-  return false;
+bool TVARNIK_FBH21::check_Internet() {
+  bool connected = false;
+  std::u16string message = u"Check for internet connection.";
+  try {
+    connected = common::TFDMisc::connected_ToInternet();
+  } catch (const std::exception& e) {
+    message = platform::fromUtf8(e.what());
+  }
+  if (!connected) report_Error(-10, message);
+  return connected;
+}
+
+bool TVARNIK_FBH21::itIs_SummerDT() { return common::TFDMisc::itIs_SummerDT(); }
+
+bool TVARNIK_FBH21::itIs_SummerDTFor(std::uint16_t aYear, std::uint16_t aMonth, std::uint16_t aDay,
+                                     std::uint16_t aHour, std::uint16_t aMin, std::uint16_t aSec) {
+  // An invalid date or time gives false (the utility component checks the moment).
+  platform::LocalDateTime moment;
+  moment.year = aYear;
+  moment.month = aMonth;
+  moment.day = aDay;
+  moment.hour = aHour;
+  moment.minute = aMin;
+  moment.second = aSec;
+  try {
+    return common::TFDMisc::itIs_SummerDTFor(moment);
+  } catch (...) {
+    return false;
+  }
 }
 
 }  // namespace varnik::server

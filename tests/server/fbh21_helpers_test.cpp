@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "fbh21_rig.hpp"
+#include "platform/network_state.hpp"
 
 namespace varnik::server::testing {
 namespace {
@@ -87,6 +88,51 @@ TEST_F(Fbh21Helpers, DevicePropertiesBeforeAnyConnection) {
             at<std::u16string>(rig.call("get_SBit_Description", {std::uint8_t{7}, std::uint8_t{7}})));
   EXPECT_TRUE(at<bool>(rig.call("set_SBit_ErrorChecking", {std::uint8_t{2}, std::uint8_t{3}, true})));
   EXPECT_TRUE(at<bool>(rig.call("get_SBit_ErrorChecking", {std::uint8_t{2}, std::uint8_t{3}})));
+}
+
+TEST_F(Fbh21Helpers, SummerTimeBoundaries) {
+  struct Case {
+    std::uint16_t y, mo, d, h, mi, s;
+    bool summer;
+  } cases[] = {
+      {2021, 3, 28, 2, 59, 59, false},  // the last Sunday of March
+      {2021, 3, 28, 3, 0, 0, true},
+      {2021, 10, 31, 3, 59, 59, true},  // the last Sunday of October
+      {2021, 10, 31, 4, 0, 0, false},
+      {2021, 7, 1, 12, 0, 0, true},
+      {2021, 2, 30, 12, 0, 0, false},   // no such date
+      {2021, 7, 1, 24, 0, 0, false},    // no such time
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(at<bool>(rig.call("itIs_SummerDTFor", {c.y, c.mo, c.d, c.h, c.mi, c.s})), c.summer)
+        << c.y << "-" << c.mo << "-" << c.d << " " << c.h << ":" << c.mi << ":" << c.s;
+  rig.call("itIs_SummerDT");  // today: either, without failing
+}
+
+// The machine's network as the platform reports it; a missing one is reported once the
+// object has been connected.
+class FixedNetwork : public platform::NetworkState {
+ public:
+  bool up = false;
+  bool connected() override { return up; }
+};
+
+TEST_F(Fbh21Helpers, InternetConnection) {
+  FixedNetwork network;
+  platform::NetworkState* previous = platform::setNetworkState(&network);
+  EXPECT_FALSE(at<bool>(rig.call("connected_ToLAN")));
+  EXPECT_TRUE(rig.events().empty()) << "no report before the first opening";
+  ASSERT_EQ(rig.callInt("open_Connection"), 0);
+  rig.host().clear();
+  EXPECT_FALSE(at<bool>(rig.call("connected_ToLAN")));
+  const auto fired = rig.host().fired();
+  ASSERT_EQ(fired.size(), 1u);
+  EXPECT_EQ(fired[0].event, "OnError");
+  EXPECT_EQ(std::get<std::int32_t>(fired[0].args[0]), -10);
+  EXPECT_EQ(std::get<std::u16string>(fired[0].args[1]), u"Check for internet connection.");
+  network.up = true;
+  EXPECT_TRUE(at<bool>(rig.call("connected_ToLAN")));
+  platform::setNetworkState(previous);
 }
 
 }  // namespace
