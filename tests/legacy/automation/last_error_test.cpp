@@ -22,6 +22,8 @@ TEST(LegacyLastError, StoresTheCodeWithItsEnglishText) {
 TEST(LegacyLastError, CodeAndMessageStayAPairAcrossThreads) {
   const std::u16string zero = common::get_ErrorText(0, 1);
   const std::u16string other = common::get_ErrorText(-1, 1);
+  // Before the first call the pair is 0 with no text; start from a stored pair.
+  SetLastErrorAndMessage(0);
   std::vector<std::thread> writers;
   for (int t = 0; t < 4; ++t)
     writers.emplace_back([t] {
