@@ -162,6 +162,27 @@ TEST_F(Fbh21Bus, EventsReachTheAdvisedClientOnlyInOrderBeforeTheReply) {
   EXPECT_EQ(other.lastError(), "org.varnik.Error.AdviseLimit");
 }
 
+TEST_F(Fbh21Bus, TheReplyCarriesTheResultThenTheOutputs) {
+  Client client(bus.address());
+  const std::string path = opened(client, true);
+  sd_bus_message* reply = client.call(kBusName, path.c_str(), kIface, "execute_Command_01", [](sd_bus_message* m) {
+    sd_bus_message_append(m, "iss", std::int32_t{48}, "1", "old");
+  });
+  ASSERT_NE(reply, nullptr);
+  std::int32_t result = -999;
+  const char* text = nullptr;
+  ASSERT_GE(sd_bus_message_read(reply, "is", &result, &text), 0);
+  EXPECT_EQ(result, 0);
+  EXPECT_STREQ(text, "0") << "the device's answer in place of what the client passed";
+  sd_bus_message_unref(reply);
+  reply = client.call(kBusName, path.c_str(), kIface, "execute_Command_02",
+                      [](sd_bus_message* m) { sd_bus_message_append(m, "is", std::int32_t{48}, "1"); });
+  ASSERT_NE(reply, nullptr);
+  ASSERT_GE(sd_bus_message_read(reply, "s", &text), 0);
+  EXPECT_STREQ(text, "0");
+  sd_bus_message_unref(reply);
+}
+
 TEST_F(Fbh21Bus, CancelLoopFromASecondConnectionStopsALoopingScript) {
   Client runner(bus.address()), canceller(bus.address());
   runner.watchEvents();

@@ -86,6 +86,7 @@ TEST_P(Fbh21Connection, AnUnknownDeviceLeavesThePortClosedAndFree) {
   EXPECT_EQ(open(), -33025);
   EXPECT_EQ(rig.callInt("lastError_Code"), -33025);
   EXPECT_FALSE(at<bool>(rig.call("connected_ToDevice")));
+  EXPECT_FALSE(rig.dm().FiscalDevice1.RS232().Active() || rig.dm().FiscalDevice1.TCPIP().Active());
   EXPECT_TRUE(rig.events().empty());
   // The port is free at once: another object opens it.
   rig.set_deviceName("KT-810X");
@@ -255,6 +256,53 @@ TEST_P(Fbh21Connection, StatusBitsFollowTheDeviceWhileConnected) {
   ASSERT_EQ(rig.callInt("CLOSE_CONNECTION"), 0);
   EXPECT_FALSE(at<bool>(rig.call("iSBit_Near_PaperEnd"))) << "false once closed";
   EXPECT_TRUE(at<bool>(rig.call("get_SBit_State", {std::uint8_t{2}, std::uint8_t{1}}))) << "the functions still read";
+}
+
+TEST_P(Fbh21Connection, EveryStatusBitPropertyReadsItsOwnBit) {
+  struct Bit {
+    const char* property;
+    int byte, bit;
+  } const bits[] = {
+      {"eSBit_GeneralError_Sharp", 0, 5},   {"eSBit_CoverIsOpened", 0, 6},
+      {"eSBit_PrintingMechanism", 0, 4},    {"eSBit_CommandCodeIsInvalid", 0, 1},
+      {"eSBit_SyntaxError", 0, 0},          {"eSBit_CommandNotPermitted", 1, 1},
+      {"eSBit_Overflow", 1, 0},             {"eSBit_EJIsFull", 2, 2},
+      {"eSBit_EndOfPaper", 2, 0},           {"eSBit_FM_NotAccess", 4, 0},
+      {"eSBit_FM_Full", 4, 4},              {"eSBit_FM_NotFound", 4, 6},
+      {"eSBit_GeneralError_Star", 4, 5},    {"iSBit_No_ClientDisplay", 0, 3},
+      {"iSBit_ClockIsNotSynchronized", 0, 2}, {"iSBit_Receipt_Nonfiscal", 2, 5},
+      {"iSBit_24Hours", 1, 2},              {"iSBit_EJ_NearlyFull", 2, 4},
+      {"iSBit_Receipt_Fiscal", 2, 3},       {"iSBit_Near_PaperEnd", 2, 1},
+      {"iSBit_LessThan_60_Reports", 4, 3},  {"iSBit_Number_SFM_Set", 4, 2},
+      {"iSBit_Number_Tax_Set", 4, 1},       {"iSBit_VAT_Set", 5, 4},
+      {"iSBit_Device_Fiscalized", 5, 3},    {"iSBit_FM_Formated", 5, 1},
+  };
+  ASSERT_EQ(open(), 0);
+  for (const Bit& set : bits) {
+    rig.sim().set_status(static_cast<std::size_t>(set.byte), static_cast<std::uint8_t>(0x80 | (1 << set.bit)));
+    // The answer brings the status bytes; an error bit fails the command, the bits are read all the same.
+    rig.callInt("execute_Command_01", {std::int32_t{48}, std::u16string(), std::u16string()});
+    for (const Bit& b : bits)
+      EXPECT_EQ(at<bool>(rig.call(b.property)), &b == &set) << set.property << " set, " << b.property << " read";
+    rig.sim().set_status(static_cast<std::size_t>(set.byte), 0x80);
+  }
+}
+
+TEST_P(Fbh21Connection, TheLinkTestAsksTheDeviceWhenSetTo) {
+  ASSERT_EQ(open(), 0);
+  EXPECT_TRUE(at<bool>(rig.call("connected_ToDevice")));
+  rig.call("put_read_TimeOutValue", {std::uint16_t{1000}});
+  rig.call("put_checkDeviceStatusOnCheckConnection", {true});
+  rig.clearReceived();
+  EXPECT_TRUE(at<bool>(rig.call("connected_ToDevice")));
+  ASSERT_EQ(rig.received().size(), 1u);
+  EXPECT_EQ(rig.received()[0].cmd, 74);
+  // A device that stops answering: the port is open, the link is not.
+  rig.sim().set_persistent_fault(sim::Fault::silence());
+  EXPECT_FALSE(at<bool>(rig.call("connected_ToDevice")));
+  rig.sim().clear_faults();
+  EXPECT_EQ(rig.callInt("lastError_Code"), -33022);
+  EXPECT_EQ(rig.callInt("execute_Command_01", {std::int32_t{48}, std::u16string(u"x"), std::u16string()}), -33022);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, Fbh21Connection, ::testing::Values(Transport::Pty, Transport::Tcp),

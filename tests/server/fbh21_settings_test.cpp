@@ -161,6 +161,16 @@ TEST_F(Fbh21Settings, AnExistingTrackingFileIsTakenWithoutSaving) {
   EXPECT_EQ(text("trackingMode_FileName"), u"kept.txt");
   rig.callInt("set_TrackingMode_RowLimit", {std::int32_t{100}});
   EXPECT_EQ(ini("Tracking_Mode_FileName"), "kept.txt");
+
+  // Without its folder the name is kept, refused for now and reported.
+  const fs::path gone = rig.root() / "gone";
+  fs::create_directory(gone);
+  ASSERT_EQ(rig.callInt("set_TrackingMode_Path", {platform::fromUtf8(gone.string())}), 0);
+  rig.host().clear();
+  fs::remove(gone);
+  EXPECT_EQ(rig.callInt("set_TrackingMode_FileName", {std::u16string(u"later")}), -43076);
+  EXPECT_EQ(firedEvent(), "OnError The program can't save to file the value of field \"Tracking_Mode.FileName\".");
+  EXPECT_EQ(text("trackingMode_FileName"), u"later.txt");
 }
 
 TEST_F(Fbh21Settings, WhileConnectedTheTransportCannotChange) {
@@ -180,7 +190,10 @@ TEST_F(Fbh21Settings, TimeoutsGoToAnOpenSerialPort) {
   ASSERT_EQ(serial.callInt("open_Connection"), 0);
   serial.host().clear();
   EXPECT_EQ(serial.callInt("set_RS232_Timeouts", {10u, 20u, 30u, 40u, 50u}), 0);
-  EXPECT_EQ(serial.events(), std::vector<std::string>{"OnAfterChangeSettings"});
+  const auto fired = serial.host().fired();
+  ASSERT_EQ(fired.size(), 1u);
+  EXPECT_EQ(fired[0].event, "OnAfterChangeSettings");
+  EXPECT_EQ(std::get<std::int32_t>(fired[0].args[0]), 10);
   EXPECT_EQ(at<std::uint32_t>(serial.call("rs232_ReadIntervalTimeout")), 10u);
   EXPECT_EQ(at<std::uint32_t>(serial.call("rs232_WriteTotalTimeoutConstant")), 50u);
 }
@@ -224,6 +237,13 @@ TEST_F(Fbh21Settings, TheTrackingLogRecordsTrafficErrorsAndScripts) {
   EXPECT_TRUE(has("[Status bytes]:"));
   EXPECT_TRUE(has("English:"));
   EXPECT_TRUE(std::find(lines.begin(), lines.end(), "56") != lines.end()) << "the script as written";
+  // A log that cannot be written is told on standard error; the command has run and succeeds.
+  const fs::path log = trackingFolder() / "varnik_Log.txt";
+  fs::remove(log);
+  fs::create_directory(log);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(rig.callInt("execute_Command_01", {std::int32_t{48}, std::u16string(), std::u16string()}), 0);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot be written"), std::string::npos);
   // Deleting the folder stops the entries without an error.
   fs::remove_all(trackingFolder());
   EXPECT_EQ(rig.callInt("execute_Command_01", {std::int32_t{48}, std::u16string(), std::u16string()}), 0);
