@@ -71,6 +71,30 @@ bool readWholeFile(const std::string& path, std::string& bytes) {
   return !in.bad();
 }
 
+namespace {
+
+// The process's file-creation mask, read without changing it: umask() can only be read by
+// setting it, and objects write files on threads of their own, so two interleaved
+// set-and-restore pairs could leave the mask at 0 for good. The kernel shows it in
+// /proc/self/status; where that line is missing the usual 022 is assumed.
+mode_t currentUmask() {
+  std::FILE* f = std::fopen("/proc/self/status", "re");
+  mode_t mask = 022;
+  if (f == nullptr) return mask;
+  char line[256];
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    unsigned value = 0;
+    if (std::sscanf(line, "Umask: %o", &value) == 1) {
+      mask = static_cast<mode_t>(value & 0777);
+      break;
+    }
+  }
+  std::fclose(f);
+  return mask;
+}
+
+}  // namespace
+
 bool writeFileAtomically(const std::string& path, std::string_view bytes) {
   std::string tmpl = path + ".tmpXXXXXX";
   int fd = mkstemp(tmpl.data());
@@ -90,9 +114,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes) {
   }
   // Keep the mode an existing file had; a new file gets the usual 0644 less the umask.
   if (ok) {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode_t mode = 0644 & ~mask;
+    mode_t mode = 0644 & ~currentUmask();
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
     ok = ::fchmod(fd, mode) == 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -75,6 +76,21 @@ TEST_F(IniFileTest, SaveIntoMissingFolderFailsWithoutLosingTheValue) {
   IniFile ini(dir_ + "/missing/settings.ini");
   EXPECT_FALSE(ini.WriteString(u"S", u"K", u"v"));
   EXPECT_EQ(ini.ReadString(u"S", u"K", u""), u"v");
+}
+
+// A new file takes 0644 less the creation mask, an existing one keeps its mode, and writing
+// leaves the process's mask as it found it (objects on other threads create files too).
+TEST_F(IniFileTest, NewFilesFollowTheMaskWhichStaysUntouched) {
+  const mode_t before = ::umask(027);
+  ASSERT_TRUE(writeFileAtomically(path_, "a"));
+  struct stat st {};
+  ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  ASSERT_EQ(::chmod(path_.c_str(), 0600), 0);
+  ASSERT_TRUE(writeFileAtomically(path_, "b"));
+  ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(::umask(before), 027u);
 }
 
 }  // namespace
