@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "legacy/automation/varnik.hpp"
 #include "server/varnik_fbh21.hpp"
 
 namespace varnik::server {
@@ -14,16 +15,16 @@ using platform::automation::EventInterface;
 using platform::automation::Interface;
 using platform::automation::TypeLibrary;
 
+using legacy::automation::TVARNIK;
+
 // The interfaces of the older classes carry their identity here until their members are built.
 const Interface& legacyInterface(const char* name) {
-  static const Interface bah{"IVARNIK_BAH", guids::kIVARNIK_BAH, {}};
   static const Interface kt810{"IKT810_FBH", guids::kIKT810_FBH, {}};
-  return std::string_view(name) == "IVARNIK_BAH" ? bah : kt810;
+  return std::string_view(name) == "IVARNIK_BAH" ? TVARNIK::dispatchTable() : kt810;
 }
 const EventInterface& legacyEvents(const char* name) {
-  static const EventInterface varnik{"IVARNIKEvents", guids::kIVARNIKEvents, {}};
   static const EventInterface kt810{"IKT810_Events", guids::kIKT810_Events, {}};
-  return std::string_view(name) == "IVARNIKEvents" ? varnik : kt810;
+  return std::string_view(name) == "IVARNIKEvents" ? TVARNIK::eventTable() : kt810;
 }
 
 TypeLibrary makeLibrary() {

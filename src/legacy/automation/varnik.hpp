@@ -28,7 +28,7 @@ struct CommandRow;
 
 class TVARNIK : public platform::automation::AutomationObject {
  public:
-  // Result of the members that need a driver when there is none.
+  // Result of the connect members, the command members and GET_STATBIT without a driver.
   static constexpr std::int32_t kNoDriver = -200;
 
   // The connection point holds one sink at most.
@@ -81,14 +81,19 @@ class TVARNIK : public platform::automation::AutomationObject {
 
  private:
   std::int32_t initDriver(std::int32_t port, std::int32_t baudrate, bool dtr, bool rts, std::u16string_view label);
+  // The connect steps; the serial number goes to `serialNumber` when one is given.
   std::int32_t connectPrinter(std::u16string* serialNumber);
+  // Status (command 74) and device information (command 90) after the port opened; the
+  // port is closed again when either fails.
+  void readStatusAndInfo(std::u16string* serialNumber);
   // The end step of the members that report: the driver's last code := result; ON_ERROR
   // when the result is not 0.
   void endStep(std::int32_t result);
   void fireOnError();
   // With the connector in debug mode, "[<now>]: <label><message>" to its debug log.
   void logException(std::u16string_view label, std::string_view message);
-  // The driver; raises "The base object was killed." without one.
+  // The driver; raises "The base object was killed." without one (SB_0..SB_5 then fail
+  // as calls).
   TKT630_BOSNA_01& fp();
   void setMessage(std::string_view text);
   void closeIfActive();

@@ -1,9 +1,11 @@
 #include "legacy/automation/varnik_commands.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 
 #include "legacy/automation/varnik.hpp"
+#include "platform/code_page.hpp"
 
 namespace varnik::legacy::automation {
 
@@ -163,6 +165,37 @@ std::vector<automation::Member> commandMembers(std::string_view first, std::stri
   std::vector<automation::Member> out;
   for (auto it = from; it <= to; ++it) out.push_back(memberOf(*it));
   return out;
+}
+
+// The wrapper of every command member: inputs, then in/out texts converted to 8-bit text in
+// the system's page (the in/out texts only where the row passes them in), the driver's
+// method by name, the outputs back to the client and the end step, in every case.
+void TVARNIK::runCommand(const CommandRow& row, automation::Invocation& call) {
+  const std::uint32_t ansi = platform::CodePage::systemAnsi();
+  const std::size_t inputCount = row.inputNames().size();
+  const std::size_t outputCount = row.outputNames().size();
+  std::vector<std::string> inputs, outputs(outputCount);
+  for (std::size_t i = 0; i < inputCount; ++i) {
+    const automation::Value& v = call.params[i];
+    if (i == 0 && row.has(kBoolInput)) inputs.emplace_back(std::get<bool>(v) ? "1" : "0");
+    else inputs.push_back(platform::CodePage::encode(std::get<std::u16string>(v), ansi));
+  }
+  if (row.has(kPassedIn))
+    for (std::size_t i = 0; i < outputCount; ++i)
+      outputs[i] = platform::CodePage::encode(std::get<std::u16string>(call.params[inputCount + i]), ansi);
+
+  std::int32_t result = -1;
+  try {
+    result = MY_FP ? MY_FP->runMethod(row.driverMethod(), inputs, outputs) : kNoDriver;
+  } catch (const std::exception& e) {
+    logException(row.label(), e.what());
+  }
+
+  for (std::size_t i = 0; i < outputCount; ++i)
+    call.params[inputCount + i] = platform::CodePage::decode(outputs[i], ansi);
+  if (row.has(kResultParam)) call.params[inputCount + outputCount] = result;
+  else call.result = result;
+  endStep(result);
 }
 
 }  // namespace varnik::legacy::automation

@@ -1,0 +1,114 @@
+// The older class VARNIK over a real private bus, with the server's own class factories in
+// this process and the device simulator behind a pseudo-terminal: a client creates the
+// object, gets ON_ERROR before the reply of a failing member, connects and runs a command.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "bus_rig.hpp"
+#include "platform/automation/bus_server.hpp"
+#include "server/class_factories.hpp"
+#include "server/type_library.hpp"
+#include "simulator/simulator.hpp"
+
+namespace varnik::server::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::automation::BusServer;
+using platform::automation::kBusName;
+using platform::automation::kFactoryPath;
+
+constexpr const char* kIface = "org.varnik.IVARNIK_BAH";
+constexpr int kComPort = 65;  // VARNIK_COM65 names the simulator's pseudo-terminal
+
+class VarnikBus : public ::testing::Test {
+ protected:
+  VarnikBus() {
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+    ::setenv("HOME", root.path.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (root.path / "config").c_str(), 1);
+    device.set_handler([](std::uint16_t cmd, const std::string&) -> sim::Reply {
+      return cmd == 90 ? "1.00BH 01Jan24 1200,ABCD,SW01,10,AB123456,FM1" : "10,8,2";
+    });
+    ::setenv(("VARNIK_COM" + std::to_string(kComPort)).c_str(), device.open_pty().c_str(), 1);
+    server = std::make_unique<BusServer>(typeLibrary(), classFactories(), BusServer::Options{});
+    server->start();
+  }
+  ~VarnikBus() override { server->shutdown(); }
+
+  // A member call; the reply message (nullptr after a failed call).
+  sd_bus_message* call(varnik::testing::BusClient& c, const std::string& path, const char* member,
+                       const std::function<void(sd_bus_message*)>& build = nullptr) {
+    return c.call(kBusName, path.c_str(), kIface, member, build);
+  }
+
+  varnik::testing::TempDir root;
+  varnik::testing::PrivateBus bus;
+  sim::Simulator device{sim::Format::Type1};
+  std::unique_ptr<BusServer> server;
+};
+
+TEST_F(VarnikBus, TheClassIsServedWithItsMembersAndItsEvent) {
+  varnik::testing::BusClient client(bus.address());
+  std::vector<std::string> seen;
+  sd_bus_slot* match = nullptr;
+  sd_bus_add_match(
+      client.bus(), &match, "type='signal',interface='org.varnik.IVARNIKEvents'",
+      [](sd_bus_message* m, void* s, sd_bus_error*) {
+        static_cast<std::vector<std::string>*>(s)->emplace_back(sd_bus_message_get_member(m));
+        return 1;
+      },
+      &seen);
+  const std::string path = varnik::testing::objectPathOf(client.call(
+      kBusName, kFactoryPath, "org.varnik.Server", "CreateInstance", [](sd_bus_message* m) { sd_bus_message_append(m, "s", "VARNIK"); }));
+  ASSERT_FALSE(path.empty());
+  ASSERT_TRUE(client.callOk(kBusName, path.c_str(), "org.varnik.Object", "Advise"));
+
+  // Before any initialisation: -200, and ON_ERROR comes first.
+  std::int32_t result = 0;
+  const char* serial = nullptr;
+  sd_bus_message* reply = call(client, path, "CONNECT_TO_PRINTER", [](sd_bus_message* m) { sd_bus_message_append(m, "s", "x"); });
+  ASSERT_NE(reply, nullptr);
+  sd_bus_message_read(reply, "is", &result, &serial);
+  EXPECT_EQ(result, -200);
+  EXPECT_STREQ(serial, "");
+  sd_bus_message_unref(reply);
+  client.processUntil([&] { return !seen.empty(); }, 2s);
+  EXPECT_EQ(seen, (std::vector<std::string>{"ON_ERROR"}));
+
+  reply = call(client, path, "INIT_MY_FP", [](sd_bus_message* m) {
+    sd_bus_message_append(m, "iibbiiiiss", kComPort, 9600, 0, 0, 0, 0, 0, 0, "", "");
+  });
+  ASSERT_NE(reply, nullptr);
+  sd_bus_message_read(reply, "i", &result);
+  EXPECT_EQ(result, 0);
+  sd_bus_message_unref(reply);
+
+  reply = call(client, path, "CONNECT_TO_PRINTER", [](sd_bus_message* m) { sd_bus_message_append(m, "s", ""); });
+  ASSERT_NE(reply, nullptr);
+  sd_bus_message_read(reply, "is", &result, &serial);
+  EXPECT_EQ(result, 0);
+  EXPECT_STREQ(serial, "123456");
+  sd_bus_message_unref(reply);
+
+  reply = call(client, path, "C_56_0_0", [](sd_bus_message* m) { sd_bus_message_append(m, "sss", "", "", ""); });
+  ASSERT_NE(reply, nullptr);
+  const char *tot = nullptr, *fisc = nullptr, *rekl = nullptr;
+  sd_bus_message_read(reply, "isss", &result, &tot, &fisc, &rekl);
+  EXPECT_EQ(result, 0);
+  EXPECT_STREQ(tot, "10");
+  EXPECT_STREQ(rekl, "2");
+  sd_bus_message_unref(reply);
+
+  reply = call(client, path, "LastErrorCode");
+  ASSERT_NE(reply, nullptr);
+  sd_bus_message_read(reply, "i", &result);
+  EXPECT_EQ(result, 0);
+  sd_bus_message_unref(reply);
+  EXPECT_EQ(seen.size(), 1u);
+  sd_bus_slot_unref(match);
+}
+
+}  // namespace
+}  // namespace varnik::server::testing
