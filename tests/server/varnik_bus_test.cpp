@@ -110,5 +110,18 @@ TEST_F(VarnikBus, TheClassIsServedWithItsMembersAndItsEvent) {
   sd_bus_slot_unref(match);
 }
 
+TEST(VarnikTypeLibrary, TheClassCarriesItsInterfacesWithTheirIdentity) {
+  const auto& c = coclass("VARNIK");
+  EXPECT_EQ(c.clsid, guids::kVARNIK);
+  ASSERT_NE(c.defaultInterface, nullptr);
+  EXPECT_EQ(c.defaultInterface->guid, guids::kIVARNIK_BAH);
+  EXPECT_EQ(c.defaultInterface->members.size(), 104u);
+  ASSERT_NE(c.sourceInterface, nullptr);
+  EXPECT_EQ(c.sourceInterface->guid, guids::kIVARNIKEvents);
+  const std::string xml = platform::automation::typeLibraryXml(typeLibrary());
+  for (const char* part : {"name=\"C_114_1_9\"", "name=\"ON_ERROR\"", "name=\"IVARNIK_BAH\""})
+    EXPECT_NE(xml.find(part), std::string::npos) << part;
+}
+
 }  // namespace
 }  // namespace varnik::server::testing

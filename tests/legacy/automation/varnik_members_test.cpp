@@ -265,6 +265,21 @@ TEST_F(VarnikTest, DebugFolderIsMadeWhenMissingAndKeptWhenItCannotBe) {
   EXPECT_TRUE(object_->debugMode());
 }
 
+// The two debug members are the connector's own switches: with them on, its traffic lines go
+// to the chosen folder.
+TEST_F(VarnikTest, DebugModeWritesTheTrafficToTheDebugFolder) {
+  ASSERT_EQ(connect(), 0);
+  ASSERT_TRUE(object_->setDebugFolder(platform::fromUtf8(root_ + "/debug")));
+  const std::string log = root_ + "/debug/connectorLog.txt";
+  ASSERT_EQ(std::get<std::int32_t>(call(*object_, "C_38_0_0").reply[0]), 0);
+  EXPECT_FALSE(std::filesystem::exists(log));
+  object_->put_debugMode(true);
+  ASSERT_EQ(std::get<std::int32_t>(call(*object_, "C_38_0_0").reply[0]), 0);
+  std::ifstream in(log);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("[038] [hex_Request]"), std::string::npos) << text;
+}
+
 TEST_F(VarnikTest, ErrorTextsComeFromTheCatalogueInEnglish) {
   EXPECT_EQ(object_->getErrorMessageByCode(0), u"No error");
   EXPECT_EQ(object_->getErrorMessageByCode(-123456789), u"General error/Unknown error. [-123456789]");
