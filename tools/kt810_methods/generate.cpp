@@ -1,6 +1,7 @@
 // Build-time generator of the KT810 driver's named command methods. It reads the command
 // table, checks that every row is consistent (names unique, every placeholder of a data field
-// an input, every answer field an output) and writes two files: the declarations that go into
+// an input, every answer field an output, the automation members' places and identifiers
+// unique) and writes two files: the declarations that go into
 // the driver's class and their definitions, each a call of the one engine with its row.
 //
 //   varnik_kt810_methods <declarations file> <definitions file>
@@ -73,9 +74,14 @@ int main(int argc, char** argv) {
   }
   std::string errors;
   std::set<std::string_view> names;
+  std::set<int> positions, dispids;
   for (const Command& c : commands()) {
     errors += rowErrors(c);
     if (!names.insert(c.name).second) errors += std::string(c.name) + ": method twice\n";
+    // Two members of the older automation interface never share a place or an identifier.
+    if (c.automation.position >= 0 &&
+        (!positions.insert(c.automation.position).second || !dispids.insert(c.automation.dispid).second))
+      errors += std::string(c.name) + ": member position or dispatch identifier twice\n";
   }
   if (!errors.empty()) {
     std::cerr << errors;

@@ -107,16 +107,39 @@ enum class Special : std::uint8_t {
   StatusBytes,  // checks always run; outputs are the six status bytes in decimal; no answer split
 };
 
-// What the older automation object needs of each member; filled in when that object is built.
-struct Automation {
-  int position = -1;  // place among the interface's members
-  int dispid = 0;
-  std::initializer_list<int> progressSteps = {};
+// What the older automation object makes of each method: one member of its interface.
+// Steps: the progress events around the call (none at all; 50 "Execute command" only; or
+// 30, 50 and 90). Texts: the code page of the member's conversions.
+enum class Steps : std::uint8_t { None, Execute, Full };
+enum class Texts : std::uint8_t {
+  Connector,   // the connector's code page
+  SystemAnsi,  // the system's 8-bit code page
+  Page1250,    // code page 1250, whatever the connector's setting
 };
+// A member parameter whose name differs from the method's in letter case.
+struct Rename {
+  std::string_view param;
+  std::string_view member;
+};
+struct Automation {
+  int position = -1;  // place among the interface's members; -1: no member
+  int dispid = 0;
+  Steps steps = Steps::None;
+  Texts texts = Texts::Connector;
+  bool taxRates = false;  // a successful call refills the object's tax-rate table
+  std::initializer_list<Rename> renames = {};
+};
+
+// The usual member: its dispatch identifier follows from its position.
+constexpr Automation member(int position, Steps steps) { return {position, 0xC9 + position, steps}; }
+inline constexpr Steps Execute = Steps::Execute;
+inline constexpr Steps Full = Steps::Full;
 
 struct Command {
   std::string_view name;
   std::uint8_t number;
+  // Right after the number, so that every row states it before its longer columns.
+  Automation automation;
   std::initializer_list<Param> params;
   // Data field template: text sent as it stands, with {name} for an input. Empty: the
   // method sends an empty data field and builds none.
@@ -128,7 +151,6 @@ struct Command {
   std::initializer_list<Field> fields = {};
   Logs logs = {};
   Special special = Special::None;
-  Automation automation = {};
 };
 
 // Every command method of the driver, in the order of the command numbers.
