@@ -1,5 +1,6 @@
 #include "server/class_factories.hpp"
 
+#include "legacy/automation/kt810_ax.hpp"
 #include "legacy/automation/varnik.hpp"
 #include "server/type_library.hpp"
 #include "server/varnik_fbh21.hpp"
@@ -21,6 +22,7 @@ platform::automation::ClassFactory factoryOf(const char* coclassName) {
 std::vector<platform::automation::ClassFactory> classFactories() {
   return {
       factoryOf<legacy::automation::TVARNIK>("VARNIK"),
+      factoryOf<legacy::automation::TKT810_AX>("KT810_AX"),
       factoryOf<TVARNIK_FBH21>("VARNIK_FBH21"),
   };
 }

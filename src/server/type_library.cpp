@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "legacy/automation/kt810_ax.hpp"
 #include "legacy/automation/varnik.hpp"
 #include "server/varnik_fbh21.hpp"
 
@@ -15,16 +16,15 @@ using platform::automation::EventInterface;
 using platform::automation::Interface;
 using platform::automation::TypeLibrary;
 
+using legacy::automation::TKT810_AX;
 using legacy::automation::TVARNIK;
 
-// The interfaces of the older classes carry their identity here until their members are built.
+// The interfaces and events of the older classes, from the classes themselves.
 const Interface& legacyInterface(const char* name) {
-  static const Interface kt810{"IKT810_FBH", guids::kIKT810_FBH, {}};
-  return std::string_view(name) == "IVARNIK_BAH" ? TVARNIK::dispatchTable() : kt810;
+  return std::string_view(name) == "IVARNIK_BAH" ? TVARNIK::dispatchTable() : TKT810_AX::dispatchTable();
 }
 const EventInterface& legacyEvents(const char* name) {
-  static const EventInterface kt810{"IKT810_Events", guids::kIKT810_Events, {}};
-  return std::string_view(name) == "IVARNIKEvents" ? TVARNIK::eventTable() : kt810;
+  return std::string_view(name) == "IVARNIKEvents" ? TVARNIK::eventTable() : TKT810_AX::eventTable();
 }
 
 TypeLibrary makeLibrary() {
@@ -47,7 +47,8 @@ TypeLibrary makeLibrary() {
   lib.eventInterfaces = {&legacyEvents("IVARNIKEvents"), &legacyEvents("IKT810_Events"), &fbh21Events};
   lib.coclasses = {
       Coclass{"VARNIK", guids::kVARNIK, &legacyInterface("IVARNIK_BAH"), &legacyEvents("IVARNIKEvents")},
-      Coclass{"KT810_AX", guids::kKT810_AX, &legacyInterface("IKT810_FBH"), &legacyEvents("IKT810_Events")},
+      Coclass{"KT810_AX", legacy::automation::kt810ax_guids::kKT810_AX, &legacyInterface("IKT810_FBH"),
+              &legacyEvents("IKT810_Events")},
       Coclass{"VARNIK_FBH21", guids::kVARNIK_FBH21, &fbh21, &fbh21Events},
   };
   return lib;

@@ -11,9 +11,7 @@ inline constexpr const char* kLibrary = "{F3332331-B29C-4AD3-9C02-38E087B70E1B}"
 inline constexpr const char* kVARNIK = "{8E6672D3-C021-4E6F-B78F-8CB20B14E4D2}";
 inline constexpr const char* kIVARNIK_BAH = "{E6E53E82-517A-4A14-8493-AC125B6E8866}";
 inline constexpr const char* kIVARNIKEvents = "{00A23599-1C50-4E76-B7D9-42434268FB87}";
-inline constexpr const char* kKT810_AX = "{16FE286A-9F1D-4C35-879B-CE3509790897}";
-inline constexpr const char* kIKT810_FBH = "{1CB233EE-1BC1-4FE5-85E9-98036EB1771C}";
-inline constexpr const char* kIKT810_Events = "{5BBC554D-05B0-4B25-911B-F64005E12520}";
+// KT810_AX and its interfaces: with the class (legacy/automation/kt810_ax.hpp).
 inline constexpr const char* kVARNIK_FBH21 = "{AD104657-F86F-47D9-B876-9A2459EB303C}";
 inline constexpr const char* kIVARNIK_FBH21 = "{A7223267-B5E5-432B-9DDA-03D9EBC82DCE}";
 inline constexpr const char* kIVARNIKFBH21_Events = "{007D2C09-D67C-42AA-912F-5FAB44E5D195}";
