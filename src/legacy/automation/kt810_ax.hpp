@@ -8,7 +8,8 @@
 // The interface has 179 members: the command members (one per driver command method,
 // generated from the driver's command table), the connection and raw members, and the
 // properties, tax-rate table and status-bit members. Texts cross to the driver as 8-bit
-// text in the connector's code page (1250 after every connect).
+// text in the connector's code page (1250 after every connect), except for the few command
+// members whose rows name a fixed page.
 //
 // A currency value (the tax rate's cValue) travels as a 64-bit integer in ten-thousandths,
 // the way the automation currency type is stored.

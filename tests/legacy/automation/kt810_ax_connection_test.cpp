@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
 
 #include "common/errors/error_catalogue.hpp"
 #include "kt810_ax_rig.hpp"
@@ -76,6 +79,9 @@ TEST(Kt810AxConnect, ConnectWithSettingsPassesThemOnAndReadsTheOtherWayRound) {
     EXPECT_FALSE(rig.con().WITH_INPCHECK || rig.con().WITH_OUTPCHECK || rig.con().ALWAYS_GET_OUTPUT);
     EXPECT_EQ(at<std::uint32_t>(rig.call("readTimeOut")), 1000u);
   }
+  // No attempt at all: the first read fails at once, and the count stays as given.
+  EXPECT_LT(rig.connectWith(0, false, false), 0);
+  EXPECT_EQ(rig.con().REPEAT_COUNT(), 0);
 }
 
 // A connect on a connected object closes the old port and frees the old driver first; one
@@ -101,6 +107,20 @@ TEST(Kt810AxConnect, ASecondConnectReplacesTheDriver) {
   EXPECT_EQ(lastError().code, missing);
   // The checks stay off after a connect that failed.
   EXPECT_FALSE(at<bool>(rig.call("getStatusBit_ErrorChecking", {0, 0})));
+}
+
+TEST(Kt810AxConnect, ADebugFolderThatCannotBeMadeEndsTheConnect) {
+  AxRig rig;
+  const std::string file = rig.home_.path() + "not-a-folder";
+  std::ofstream(file) << "x";
+  varnik::testing::ScopedEnv data("XDG_DATA_HOME", file);
+  rig.host.clear();
+  EXPECT_EQ(rig.connect(), -1);
+  const Events events = rig.events();
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events.rbegin()[2], "Progress 30 [Create debug folder]");
+  EXPECT_EQ(events.rbegin()[1], errorLine(-1));
+  EXPECT_TRUE(rig.requests().empty());
 }
 
 TEST(Kt810AxConnect, DeviceReadsThatFail) {
@@ -147,6 +167,31 @@ TEST(Kt810AxConnect, DisconnectWithOrWithoutADriver) {
   platform::automation::RecordingHost otherHost;
   TKT810_AX other(otherHost);
   EXPECT_EQ(other.initAndConnectToFP_2(kAxPort, 115200), 0);
+}
+
+// Objects on threads of their own (as in their apartments) connect and run commands at once,
+// each on its own device; what they share (the process-wide last error, the tables, the
+// catalogue, the log helpers) holds.
+TEST(Kt810AxConnect, ObjectsOnTheirOwnThreadsAtOnce) {
+  std::vector<std::unique_ptr<AxRig>> rigs;
+  for (int i = 0; i < 3; ++i) rigs.push_back(std::make_unique<AxRig>(kAxPort + 10 + i));
+  std::vector<std::thread> threads;
+  std::vector<int> failures(rigs.size(), 0);
+  for (std::size_t i = 0; i < rigs.size(); ++i)
+    threads.emplace_back([&, i] {
+      AxRig& rig = *rigs[i];
+      for (int round = 0; round < 3; ++round) {
+        failures[i] += rig.connect() != 0;
+        failures[i] += at<std::int32_t>(rig.call("command_45_0_0", {u("")})) != 0;
+        failures[i] += at<std::int32_t>(rig.call("command_83_0_1")) != 0;
+        failures[i] += at<std::int32_t>(rig.call("customCommand2", {45, u("")})) != 0;
+        failures[i] += at<std::int32_t>(rig.call("disconnectFromFiscalPrinter")) != 0;
+      }
+    });
+  for (auto& t : threads) t.join();
+  for (std::size_t i = 0; i < rigs.size(); ++i) EXPECT_EQ(failures[i], 0) << i;
+  EXPECT_EQ(lastError().code, 0);
+  while (!rigs.empty()) rigs.pop_back();  // each puts back the settings it found
 }
 
 TEST(Kt810AxRaw, CustomCommandPassesTheDataFieldBothWays) {

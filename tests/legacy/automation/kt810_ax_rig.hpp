@@ -50,9 +50,11 @@ T at(const CallOutcome& o, std::size_t i = 0) {
 
 class AxRig {
  public:
-  AxRig()
-      : data_("XDG_DATA_HOME", home_.path() + "data"),
-        com_(("VARNIK_COM" + std::to_string(kAxPort)).c_str(), sim.open_pty()) {
+  // The simulator plays COM port `port`.
+  explicit AxRig(int port = kAxPort)
+      : port_(port),
+        data_("XDG_DATA_HOME", home_.path() + "data"),
+        com_(("VARNIK_COM" + std::to_string(port)).c_str(), sim.open_pty()) {
     answers_ = {{"90:#", kDiez}, {"90:1", kInfo}, {"83", kTaxes}};
     sim.set_handler([this](std::uint16_t cmd, const std::string& data) -> sim::Reply {
       std::lock_guard lock(mutex_);
@@ -89,10 +91,10 @@ class AxRig {
     return platform::automation::call(*object, member, in);
   }
   // The fixed connect on the simulator's port.
-  std::int32_t connect() { return at<std::int32_t>(call("initAndConnectToFP_2", {kAxPort, 115200})); }
+  std::int32_t connect() { return at<std::int32_t>(call("initAndConnectToFP_2", {port_, 115200})); }
   // The connect with its settings: short time-outs, the given checks and output rule.
-  std::int32_t connectWith(std::int32_t repeat, bool checks, bool alwaysOutput, std::int32_t port = kAxPort) {
-    return at<std::int32_t>(call("initAndConnectToFP", {port, 115200, 0u, 0u, 40u, 0u, 2000u, false, false, repeat,
+  std::int32_t connectWith(std::int32_t repeat, bool checks, bool alwaysOutput, std::int32_t port = 0) {
+    return at<std::int32_t>(call("initAndConnectToFP", {port != 0 ? port : port_, 115200, 0u, 0u, 40u, 0u, 2000u, false, false, repeat,
                                                         false, checks, checks, alwaysOutput, true}));
   }
 
@@ -121,6 +123,7 @@ class AxRig {
 
   TConnector& con() { return *object->driver()->SERIAL_CONNECTION; }
 
+  std::int32_t port_;
   legacy::testing::TempFolder home_;
   varnik::testing::ScopedEnv data_;
   sim::Simulator sim{sim::Format::Type1};
