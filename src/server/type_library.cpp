@@ -19,14 +19,6 @@ using platform::automation::TypeLibrary;
 using legacy::automation::TKT810_AX;
 using legacy::automation::TVARNIK;
 
-// The interfaces and events of the older classes, from the classes themselves.
-const Interface& legacyInterface(const char* name) {
-  return std::string_view(name) == "IVARNIK_BAH" ? TVARNIK::dispatchTable() : TKT810_AX::dispatchTable();
-}
-const EventInterface& legacyEvents(const char* name) {
-  return std::string_view(name) == "IVARNIKEvents" ? TVARNIK::eventTable() : TKT810_AX::eventTable();
-}
-
 TypeLibrary makeLibrary() {
   TypeLibrary lib;
   lib.name = "VARNIK";
@@ -43,12 +35,15 @@ TypeLibrary makeLibrary() {
   };
   const Interface& fbh21 = TVARNIK_FBH21::dispatchTable();
   const EventInterface& fbh21Events = TVARNIK_FBH21::eventTable();
-  lib.interfaces = {&legacyInterface("IVARNIK_BAH"), &legacyInterface("IKT810_FBH"), &fbh21};
-  lib.eventInterfaces = {&legacyEvents("IVARNIKEvents"), &legacyEvents("IKT810_Events"), &fbh21Events};
+  const Interface& varnik = TVARNIK::dispatchTable();
+  const EventInterface& varnikEvents = TVARNIK::eventTable();
+  const Interface& kt810 = TKT810_AX::dispatchTable();
+  const EventInterface& kt810Events = TKT810_AX::eventTable();
+  lib.interfaces = {&varnik, &kt810, &fbh21};
+  lib.eventInterfaces = {&varnikEvents, &kt810Events, &fbh21Events};
   lib.coclasses = {
-      Coclass{"VARNIK", guids::kVARNIK, &legacyInterface("IVARNIK_BAH"), &legacyEvents("IVARNIKEvents")},
-      Coclass{"KT810_AX", legacy::automation::kt810ax_guids::kKT810_AX, &legacyInterface("IKT810_FBH"),
-              &legacyEvents("IKT810_Events")},
+      Coclass{"VARNIK", guids::kVARNIK, &varnik, &varnikEvents},
+      Coclass{"KT810_AX", legacy::automation::kt810ax_guids::kKT810_AX, &kt810, &kt810Events},
       Coclass{"VARNIK_FBH21", guids::kVARNIK_FBH21, &fbh21, &fbh21Events},
   };
   return lib;

@@ -9,9 +9,8 @@ namespace varnik::server {
 namespace guids {
 inline constexpr const char* kLibrary = "{F3332331-B29C-4AD3-9C02-38E087B70E1B}";
 inline constexpr const char* kVARNIK = "{8E6672D3-C021-4E6F-B78F-8CB20B14E4D2}";
-inline constexpr const char* kIVARNIK_BAH = "{E6E53E82-517A-4A14-8493-AC125B6E8866}";
-inline constexpr const char* kIVARNIKEvents = "{00A23599-1C50-4E76-B7D9-42434268FB87}";
-// KT810_AX and its interfaces: with the class (legacy/automation/kt810_ax.hpp).
+// The interfaces of VARNIK and KT810_AX, and the KT810_AX class: with the classes
+// (legacy/automation/varnik.hpp, legacy/automation/kt810_ax.hpp).
 inline constexpr const char* kVARNIK_FBH21 = "{AD104657-F86F-47D9-B876-9A2459EB303C}";
 inline constexpr const char* kIVARNIK_FBH21 = "{A7223267-B5E5-432B-9DDA-03D9EBC82DCE}";
 inline constexpr const char* kIVARNIKFBH21_Events = "{007D2C09-D67C-42AA-912F-5FAB44E5D195}";

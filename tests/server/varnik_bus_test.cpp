@@ -8,6 +8,7 @@
 #include "bus_rig.hpp"
 #include "platform/automation/bus_server.hpp"
 #include "server/class_factories.hpp"
+#include "legacy/automation/varnik.hpp"
 #include "server/type_library.hpp"
 #include "simulator/simulator.hpp"
 
@@ -114,10 +115,10 @@ TEST(VarnikTypeLibrary, TheClassCarriesItsInterfacesWithTheirIdentity) {
   const auto& c = coclass("VARNIK");
   EXPECT_EQ(c.clsid, guids::kVARNIK);
   ASSERT_NE(c.defaultInterface, nullptr);
-  EXPECT_EQ(c.defaultInterface->guid, guids::kIVARNIK_BAH);
+  EXPECT_EQ(c.defaultInterface->guid, legacy::automation::kIVARNIK_BAH_Guid);
   EXPECT_EQ(c.defaultInterface->members.size(), 104u);
   ASSERT_NE(c.sourceInterface, nullptr);
-  EXPECT_EQ(c.sourceInterface->guid, guids::kIVARNIKEvents);
+  EXPECT_EQ(c.sourceInterface->guid, legacy::automation::kIVARNIKEvents_Guid);
   const std::string xml = platform::automation::typeLibraryXml(typeLibrary());
   for (const char* part : {"name=\"C_114_1_9\"", "name=\"ON_ERROR\"", "name=\"IVARNIK_BAH\""})
     EXPECT_NE(xml.find(part), std::string::npos) << part;
