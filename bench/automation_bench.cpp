@@ -28,9 +28,7 @@ void BM_TrivialMemberBusVersusInProcess(benchmark::State& state) {
   automation::BusServer server(varnik::server::typeLibrary(), varnik::server::classFactories(), {});
   server.start();
   varnik::testing::BusClient client(bus.address());
-  const std::string path = varnik::testing::objectPathOf(
-      client.call(automation::kBusName, automation::kFactoryPath, "org.varnik.Server", "CreateInstance",
-                  [](sd_bus_message* m) { sd_bus_message_append(m, "s", "VARNIK_FBH21"); }));
+  const std::string path = client.createInstance("VARNIK_FBH21");
   if (path.empty()) {
     state.SkipWithError("CreateInstance failed");
     return;

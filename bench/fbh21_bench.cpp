@@ -59,9 +59,7 @@ void BM_ExecuteCommandBusVersusCustomCommand(benchmark::State& state) {
   automation::BusServer server(varnik::server::typeLibrary(), varnik::server::classFactories(), {});
   server.start();
   varnik::testing::BusClient client(bus.address());
-  const std::string path = varnik::testing::objectPathOf(
-      client.call(automation::kBusName, automation::kFactoryPath, "org.varnik.Server", "CreateInstance",
-                  [](sd_bus_message* m) { sd_bus_message_append(m, "s", "VARNIK_FBH21"); }));
+  const std::string path = client.createInstance("VARNIK_FBH21");
   const auto address = [port](sd_bus_message* m) { sd_bus_message_append(m, "sq", "127.0.0.1", port); };
   if (path.empty() || callInt(client, path, "set_TCPIP", address) != 0 ||
       callInt(client, path, "open_Connection") != 0) {

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/automation/bus_server.hpp"
+
 extern char** environ;
 
 namespace varnik::testing {
@@ -132,6 +134,7 @@ class BusClient {
   BusClient(const BusClient&) = delete;
   BusClient& operator=(const BusClient&) = delete;
   void close() {
+    watch_ = sd_bus_slot_unref(watch_);
     if (bus_ != nullptr) bus_ = sd_bus_flush_close_unref(bus_);
   }
   sd_bus* bus() { return bus_; }
@@ -168,6 +171,19 @@ class BusClient {
     return reply != nullptr;
   }
 
+  // Asks the server's class factory for an object of the class (its name or CLSID); the
+  // object's path, or "" with `errorName` set when the server refused.
+  std::string createInstance(const char* className, std::string* errorName = nullptr);
+
+  // Hands every signal of the interface that reaches this connection to `onSignal`, while the
+  // connection runs (processUntil, or during a call); a second watch replaces the first.
+  void watchSignals(const std::string& iface, std::function<void(sd_bus_message*)> onSignal) {
+    watch_ = sd_bus_slot_unref(watch_);
+    onSignal_ = std::move(onSignal);
+    const std::string rule = "type='signal',interface='" + iface + "'";
+    sd_bus_add_match(bus_, &watch_, rule.c_str(), &BusClient::deliver, this);
+  }
+
   // Runs the connection until `done` holds or the time is up.
   bool processUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto until = std::chrono::steady_clock::now() + timeout;
@@ -181,7 +197,13 @@ class BusClient {
   }
 
  private:
+  static int deliver(sd_bus_message* m, void* self, sd_bus_error*) {
+    static_cast<BusClient*>(self)->onSignal_(m);
+    return 1;
+  }
   sd_bus* bus_ = nullptr;
+  sd_bus_slot* watch_ = nullptr;
+  std::function<void(sd_bus_message*)> onSignal_;
 };
 
 // Reads the object path of a CreateInstance reply and frees the reply.
@@ -192,6 +214,12 @@ inline std::string objectPathOf(sd_bus_message* reply) {
   std::string path = p != nullptr ? p : "";
   sd_bus_message_unref(reply);
   return path;
+}
+
+inline std::string BusClient::createInstance(const char* className, std::string* errorName) {
+  return objectPathOf(call(platform::automation::kBusName, platform::automation::kFactoryPath, "org.varnik.Server",
+                           "CreateInstance", [&](sd_bus_message* m) { sd_bus_message_append(m, "s", className); },
+                           errorName));
 }
 
 }  // namespace varnik::testing

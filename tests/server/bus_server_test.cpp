@@ -129,8 +129,7 @@ class BusServerTest : public ::testing::Test {
     server->start();
   }
   std::string create(BusClient& client, const char* name = "Probe", std::string* error = nullptr) {
-    return testing::objectPathOf(client.call(kBusName, kFactoryPath, "org.varnik.Server", "CreateInstance",
-                                             [&](sd_bus_message* m) { sd_bus_message_append(m, "s", name); }, error));
+    return client.createInstance(name, error);
   }
   std::int32_t callInt(BusClient& c, const std::string& path, const char* member, std::int32_t arg) {
     sd_bus_message* r = c.call(kBusName, path.c_str(), kIface, member,

@@ -30,11 +30,9 @@ constexpr std::uint64_t kLongCall = 30'000'000;  // microseconds
 class Client : public varnik::testing::BusClient {
  public:
   using BusClient::BusClient;
-  ~Client() { sd_bus_slot_unref(match_); }
 
   std::string create(const char* name = "VARNIK_FBH21") {
-    return varnik::testing::objectPathOf(call(kBusName, kFactoryPath, "org.varnik.Server", "CreateInstance",
-                                              [&](sd_bus_message* m) { sd_bus_message_append(m, "s", name); }));
+    return createInstance(name);
   }
   // Calls a member; the reply's first value as an Int32 (-999 after a failed call).
   template <class... A>
@@ -64,8 +62,7 @@ class Client : public varnik::testing::BusClient {
 
   // Keeps the names of the object's events that reach this connection.
   void watchEvents() {
-    sd_bus_add_match(bus(), &match_, "type='signal',interface='org.varnik.IVARNIKFBH21_Events'", &Client::onSignal,
-                     this);
+    watchSignals("org.varnik.IVARNIKFBH21_Events", [this](sd_bus_message* m) { seen.emplace_back(sd_bus_message_get_member(m)); });
   }
   std::vector<std::string> seen;
 
@@ -89,10 +86,6 @@ class Client : public varnik::testing::BusClient {
   }
 
  private:
-  static int onSignal(sd_bus_message* m, void* self, sd_bus_error*) {
-    static_cast<Client*>(self)->seen.emplace_back(sd_bus_message_get_member(m));
-    return 1;
-  }
   static int onReply(sd_bus_message* m, void* userdata, sd_bus_error*) {
     auto* p = static_cast<Pending*>(userdata);
     p->done = true;
@@ -100,7 +93,6 @@ class Client : public varnik::testing::BusClient {
     p->client->seen.emplace_back("reply");
     return 1;
   }
-  sd_bus_slot* match_ = nullptr;
   std::string lastError_;
 };
 

@@ -22,7 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 using platform::automation::BusServer;
 using platform::automation::kBusName;
-using platform::automation::kFactoryPath;
 
 constexpr const char* kIface = "org.varnik.IKT810_FBH";
 constexpr int kComPort = 73;  // VARNIK_COM73 names the simulator's pseudo-terminal
@@ -30,10 +29,19 @@ constexpr int kComPort = 73;  // VARNIK_COM73 names the simulator's pseudo-termi
 class Client : public varnik::testing::BusClient {
  public:
   using BusClient::BusClient;
-  ~Client() { sd_bus_slot_unref(match_); }
 
+  // Keeps each event as a line: its name, and the number and text of Progress and Error.
   void watchEvents() {
-    sd_bus_add_match(bus(), &match_, "type='signal',interface='org.varnik.IKT810_Events'", &Client::onSignal, this);
+    watchSignals("org.varnik.IKT810_Events", [this](sd_bus_message* m) {
+      std::string line = sd_bus_message_get_member(m);
+      if (line == "Progress" || line == "Error") {
+        std::int32_t n = 0;
+        const char* text = nullptr;
+        sd_bus_message_read(m, "is", &n, &text);
+        line += " " + std::to_string(n) + " [" + (text != nullptr ? text : "") + "]";
+      }
+      seen.push_back(line);
+    });
   }
   // A member call; its reply (nullptr when it failed). Events that came before it are in
   // `seen`, then "reply".
@@ -45,20 +53,6 @@ class Client : public varnik::testing::BusClient {
     return reply;
   }
   std::vector<std::string> seen;
-
- private:
-  static int onSignal(sd_bus_message* m, void* self, sd_bus_error*) {
-    std::string line = sd_bus_message_get_member(m);
-    if (line == "Progress" || line == "Error") {
-      std::int32_t n = 0;
-      const char* text = nullptr;
-      sd_bus_message_read(m, "is", &n, &text);
-      line += " " + std::to_string(n) + " [" + (text != nullptr ? text : "") + "]";
-    }
-    static_cast<Client*>(self)->seen.push_back(line);
-    return 1;
-  }
-  sd_bus_slot* match_ = nullptr;
 };
 
 std::int32_t intOf(sd_bus_message* reply) {
@@ -91,9 +85,7 @@ TEST(Kt810AxBus, AClientConnectsAndDrivesTheDeviceWithItsEvents) {
   {
     Client owner(bus.address()), other(bus.address());
     owner.watchEvents();
-    const std::string path = varnik::testing::objectPathOf(owner.call(
-        kBusName, kFactoryPath, "org.varnik.Server", "CreateInstance",
-        [](sd_bus_message* m) { sd_bus_message_append(m, "s", "KT810_AX"); }));
+    const std::string path = owner.createInstance("KT810_AX");
     ASSERT_FALSE(path.empty());
     ASSERT_TRUE(owner.callOk(kBusName, path.c_str(), "org.varnik.Object", "Advise"));
     std::string refused;

@@ -112,9 +112,7 @@ TEST(Tray, RegistersShowsItsMenuAndExitEndsAfterSaving) {
   EXPECT_EQ(children, (std::vector<std::string>{"1:label=About...;", "2:type=separator;", "3:label=Exit;"}));
 
   // An object whose setting changed in memory; "Exit" saves it and ends the process.
-  const std::string path = objectPathOf(client.call("org.varnik.Server", "/org/varnik/Server", "org.varnik.Server",
-                                                    "CreateInstance",
-                                                    [](sd_bus_message* m) { sd_bus_message_append(m, "s", "VARNIK_FBH21"); }));
+  const std::string path = client.createInstance("VARNIK_FBH21");
   ASSERT_FALSE(path.empty());
   sd_bus_message_unref(client.call("org.varnik.Server", path.c_str(), "org.varnik.IVARNIK_FBH21", "set_TransportType",
                                    [](sd_bus_message* m) { sd_bus_message_append(m, "i", 2); }));
@@ -140,8 +138,7 @@ TEST(Tray, TerminationSignalEndsTheServerInOrder) {
   BusClient client(bus.address());
   std::string path;
   for (int i = 0; i < 100 && path.empty(); ++i) {
-    path = objectPathOf(client.call("org.varnik.Server", "/org/varnik/Server", "org.varnik.Server", "CreateInstance",
-                                    [](sd_bus_message* m) { sd_bus_message_append(m, "s", "VARNIK_FBH21"); }));
+    path = client.createInstance("VARNIK_FBH21");
     if (path.empty()) std::this_thread::sleep_for(50ms);
   }
   ASSERT_FALSE(path.empty());

@@ -18,7 +18,6 @@ namespace {
 using namespace std::chrono_literals;
 using platform::automation::BusServer;
 using platform::automation::kBusName;
-using platform::automation::kFactoryPath;
 
 constexpr const char* kIface = "org.varnik.IVARNIK_BAH";
 constexpr int kComPort = 65;  // VARNIK_COM65 names the simulator's pseudo-terminal
@@ -53,16 +52,8 @@ class VarnikBus : public ::testing::Test {
 TEST_F(VarnikBus, TheClassIsServedWithItsMembersAndItsEvent) {
   varnik::testing::BusClient client(bus.address());
   std::vector<std::string> seen;
-  sd_bus_slot* match = nullptr;
-  sd_bus_add_match(
-      client.bus(), &match, "type='signal',interface='org.varnik.IVARNIKEvents'",
-      [](sd_bus_message* m, void* s, sd_bus_error*) {
-        static_cast<std::vector<std::string>*>(s)->emplace_back(sd_bus_message_get_member(m));
-        return 1;
-      },
-      &seen);
-  const std::string path = varnik::testing::objectPathOf(client.call(
-      kBusName, kFactoryPath, "org.varnik.Server", "CreateInstance", [](sd_bus_message* m) { sd_bus_message_append(m, "s", "VARNIK"); }));
+  client.watchSignals("org.varnik.IVARNIKEvents", [&](sd_bus_message* m) { seen.emplace_back(sd_bus_message_get_member(m)); });
+  const std::string path = client.createInstance("VARNIK");
   ASSERT_FALSE(path.empty());
   ASSERT_TRUE(client.callOk(kBusName, path.c_str(), "org.varnik.Object", "Advise"));
 
@@ -108,7 +99,6 @@ TEST_F(VarnikBus, TheClassIsServedWithItsMembersAndItsEvent) {
   EXPECT_EQ(result, 0);
   sd_bus_message_unref(reply);
   EXPECT_EQ(seen.size(), 1u);
-  sd_bus_slot_unref(match);
 }
 
 TEST(VarnikTypeLibrary, TheClassCarriesItsInterfacesWithTheirIdentity) {
