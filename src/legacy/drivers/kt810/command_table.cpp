@@ -3,6 +3,8 @@
 #include "legacy/drivers/kt810/command_table.hpp"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace varnik::legacy::kt810 {
 namespace {
@@ -552,6 +554,20 @@ const Command* findCommand(std::string_view name) {
   const auto all = commands();
   auto it = std::find_if(all.begin(), all.end(), [&](const Command& c) { return c.name == name; });
   return it == all.end() ? nullptr : &*it;
+}
+
+std::size_t countOf(const Command& c, Dir dir) {
+  return std::size_t(std::count_if(c.params.begin(), c.params.end(), [dir](const Param& p) { return p.dir == dir; }));
+}
+
+std::size_t slotOf(const Command& c, std::string_view name, Dir dir) {
+  std::size_t slot = 0;
+  for (const auto& p : c.params) {
+    if (p.dir != dir) continue;
+    if (p.name == name) return slot;
+    ++slot;
+  }
+  throw std::logic_error("no parameter " + std::string(name) + " in " + std::string(c.name));
 }
 
 }  // namespace varnik::legacy::kt810

@@ -157,5 +157,10 @@ struct Command {
 std::span<const Command> commands();
 // The row of a method, or nullptr.
 const Command* findCommand(std::string_view name);
+// How many parameters of one direction a row has.
+std::size_t countOf(const Command& c, Dir dir);
+// The place of a parameter among those of its direction; a name the row does not have of
+// that direction is a logic error (std::logic_error).
+std::size_t slotOf(const Command& c, std::string_view name, Dir dir);
 
 }  // namespace varnik::legacy::kt810

@@ -137,17 +137,6 @@ bool validBit(int byteIndex, int bitIndex) {
   return byteIndex >= 0 && byteIndex < 6 && bitIndex >= 0 && bitIndex < 8;
 }
 
-// Position of a parameter among those of its direction.
-std::size_t slotOf(const Command& c, std::string_view name, Dir dir) {
-  std::size_t slot = 0;
-  for (const auto& p : c.params) {
-    if (p.dir != dir) continue;
-    if (p.name == name) return slot;
-    ++slot;
-  }
-  throw std::logic_error("no parameter " + std::string(name) + " in " + std::string(c.name));
-}
-
 // The length an input is cut to when cutting is on: its length-at-most limit, if any.
 std::size_t cutLength(const kt810::Param& p) {
   for (const auto& r : p.rules)
@@ -433,7 +422,7 @@ std::string TKT810_FBH::buildData(const Command& c, std::span<const std::string*
     }
     const std::size_t close = c.data.find('}', i);
     const std::string_view name = c.data.substr(i + 1, close - i - 1);
-    const std::size_t slot = slotOf(c, name, Dir::In);
+    const std::size_t slot = kt810::slotOf(c, name, Dir::In);
     std::string_view value = *inputs[slot];
     for (const auto& p : c.params)
       if (cut && p.dir == Dir::In && p.name == name) value = value.substr(0, cutLength(p));
@@ -468,7 +457,7 @@ std::int32_t TKT810_FBH::getOutput(const Command& c, const std::string& answer, 
       const std::size_t from = std::size_t(f.from - 1);
       const std::u16string value =
           f.rest ? restFrom(text, f.index, c.separators) : from < whole.size() ? whole.substr(from, std::size_t(f.count)) : u"";
-      if (!value.empty()) *outputs[slotOf(c, f.output, Dir::Out)] = WideStringToAnsiString(value, kTextPage);
+      if (!value.empty()) *outputs[kt810::slotOf(c, f.output, Dir::Out)] = WideStringToAnsiString(value, kTextPage);
     }
     result = 0;
   } catch (const std::exception& e) {
