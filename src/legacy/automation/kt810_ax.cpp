@@ -2,11 +2,11 @@
 // members, the raw command members and the error texts.
 #include "legacy/automation/kt810_ax.hpp"
 
-#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
 #include "common/errors/error_catalogue.hpp"
+#include "common/utility/guarded.hpp"
 #include "legacy/automation/last_error.hpp"
 #include "legacy/drivers/helpers.hpp"
 #include "platform/folders.hpp"
@@ -25,7 +25,6 @@ using pa::method;
 using pa::propertyGet;
 using pa::propertyPut;
 
-constexpr std::uint16_t kDevicePage = 1250;
 constexpr char16_t kOpenPortFailed[] = u"Server can not open COM port.";
 
 // The command members, from the rows of the driver's command table that have a place in
@@ -52,15 +51,12 @@ pa::Member commandMember(const kt810::Command& row) {
 }  // namespace
 
 std::vector<pa::Member> TKT810_AX::makeMembers() {
-  std::vector<const kt810::Command*> rows;
+  // The command rows by their places (the generator refuses two rows at one place).
+  std::vector<const kt810::Command*> rows(179, nullptr);
   for (const kt810::Command& c : kt810::commands())
-    if (c.automation.position >= 0) rows.push_back(&c);
-  std::sort(rows.begin(), rows.end(), [](const kt810::Command* a, const kt810::Command* b) {
-    return a->automation.position < b->automation.position;
-  });
+    if (c.automation.position >= 0) rows.at(std::size_t(c.automation.position)) = &c;
   auto at = [&](int position) {
-    for (const kt810::Command* c : rows)
-      if (c->automation.position == position) return commandMember(*c);
+    if (const kt810::Command* c = rows[std::size_t(position)]) return commandMember(*c);
     throw std::logic_error("IKT810_FBH: no command member at " + std::to_string(position));
   };
 
@@ -141,10 +137,8 @@ namespace {
 
 // Blanks and control characters at either end go; nothing left gives a single blank.
 std::u16string eventText(std::u16string_view text) {
-  std::size_t from = 0, to = text.size();
-  while (from < to && text[from] <= u' ') ++from;
-  while (to > from && text[to - 1] <= u' ') --to;
-  return from == to ? std::u16string(u" ") : std::u16string(text.substr(from, to - from));
+  const std::u16string_view trimmed = common::detail::trim(text);
+  return trimmed.empty() ? std::u16string(u" ") : std::u16string(trimmed);
 }
 
 }  // namespace
@@ -211,12 +205,21 @@ void TKT810_AX::closeAndFreeDriver() {
   if (con.Active()) con.Close();
 }
 
+TKT810_AX::InformationFields TKT810_AX::diezFields() {
+  return {&fDeviceType, &fCountryCode, &fDeviceModel, &fModificationCode, &fMajorFirmwareVersion,
+          &fBuildFirmwareVersion, &fInternalBuildVersion, &fSerialNumber};
+}
+
+// Its serial number is not kept: the "#" read gives it.
+TKT810_AX::InformationFields TKT810_AX::infoFields() {
+  return {&fFirmwareRevision, &fFirmwareDate, &fFirmwareTime, &fFirmwareCheckSum, &fSoftwareSwitches,
+          &fCountryCode2, nullptr, &fFiscalMemoryNumber};
+}
+
 void TKT810_AX::clearDeviceInformation() {
-  for (std::u16string* f : {&fDeviceType, &fCountryCode, &fDeviceModel, &fModificationCode, &fMajorFirmwareVersion,
-                            &fBuildFirmwareVersion, &fInternalBuildVersion, &fSerialNumber, &fFirmwareRevision,
-                            &fFirmwareDate, &fFirmwareTime, &fFirmwareCheckSum, &fSoftwareSwitches, &fCountryCode2,
-                            &fFiscalMemoryNumber})
-    f->clear();
+  for (const InformationFields& fields : {diezFields(), infoFields()})
+    for (std::u16string* f : fields)
+      if (f != nullptr) f->clear();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -290,7 +293,6 @@ std::int32_t TKT810_AX::connectSequence(const ConnectSteps& s) {
     con.INIT_TIMEOUTS(s.timeouts[0], s.timeouts[1], s.timeouts[2], s.timeouts[3], s.timeouts[4]);
   }
   progress(40, u"Set properties");
-  con.fKeepComPortClosed = s.moreInstances;
   // Nothing in the status bytes fails an exchange while connecting.
   d.offSwithcesChecking();
   clearDeviceInformation();
@@ -349,13 +351,13 @@ std::int32_t TKT810_AX::connectSequence(const ConnectSteps& s) {
 
 // One device-information read: the method's eight answers go, converted, into the fields
 // when it succeeds; a null field is not kept.
-std::int32_t TKT810_AX::readInformation(InformationRead method, std::u16string* const (&fields)[8]) {
+std::int32_t TKT810_AX::readInformation(InformationRead method, const InformationFields& fields) {
   try {
     TKT810_FBH& d = need();
     std::string v[8];
     const std::int32_t r = (d.*method)(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
     if (r != 0) return r;
-    for (int i = 0; i < 8; ++i)
+    for (std::size_t i = 0; i < fields.size(); ++i)
       if (fields[i] != nullptr) *fields[i] = d.AnsiStringToWideString(v[i], d.SERIAL_CONNECTION->codePage);
     return 0;
   } catch (const std::exception&) {
@@ -363,29 +365,17 @@ std::int32_t TKT810_AX::readInformation(InformationRead method, std::u16string* 
   }
 }
 
-std::int32_t TKT810_AX::read90Diez() {
-  return readInformation(&TKT810_FBH::command_90_diez,
-                         {&fDeviceType, &fCountryCode, &fDeviceModel, &fModificationCode, &fMajorFirmwareVersion,
-                          &fBuildFirmwareVersion, &fInternalBuildVersion, &fSerialNumber});
-}
+std::int32_t TKT810_AX::read90Diez() { return readInformation(&TKT810_FBH::command_90_diez, diezFields()); }
+std::int32_t TKT810_AX::read90() { return readInformation(&TKT810_FBH::command_90_0_0, infoFields()); }
 
-// Its serial number is not kept: the "#" read gives it.
-std::int32_t TKT810_AX::read90() {
-  return readInformation(&TKT810_FBH::command_90_0_0,
-                         {&fFirmwareRevision, &fFirmwareDate, &fFirmwareTime, &fFirmwareCheckSum, &fSoftwareSwitches,
-                          &fCountryCode2, nullptr, &fFiscalMemoryNumber});
-}
-
+// A failed read leaves the table at its defaults.
 std::int32_t TKT810_AX::readTaxRates() {
   try {
     resetTaxRates();
     TKT810_FBH& d = need();
-    std::string decimals, flags, a, e, j, k, m;
-    const std::int32_t r = d.command_83_0_1(decimals, flags, a, e, j, k, m);
-    if (r == 0) {
-      const std::string* const rates[5] = {&a, &e, &j, &k, &m};
-      fillTaxRates(decimals, flags, rates);
-    }
+    TaxAnswer v;
+    const std::int32_t r = d.command_83_0_1(v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+    if (r == 0) fillTaxRates(v);
     return r;
   } catch (const std::exception&) {
     return -1;

@@ -118,23 +118,33 @@ class TKT810_AX : public platform::automation::AutomationObject {
   // Error event for a failure, EndProgress.
   void finish(std::int32_t result);
   void closeAndFreeDriver();
+  // The fields that the two device-information reads fill, in the order of their answers
+  // (null: an answer not kept); clearing them clears all the device information.
+  using InformationFields = std::array<std::u16string*, 8>;
+  InformationFields diezFields();
+  InformationFields infoFields();
   void clearDeviceInformation();
   using InformationRead = std::int32_t (TKT810_FBH::*)(std::string&, std::string&, std::string&, std::string&,
                                                        std::string&, std::string&, std::string&, std::string&);
-  std::int32_t readInformation(InformationRead method, std::u16string* const (&fields)[8]);
+  std::int32_t readInformation(InformationRead method, const InformationFields& fields);
   std::int32_t read90Diez();
   std::int32_t read90();
   std::int32_t readTaxRates();
   void resetTaxRates();
-  // Fills the table from the 8-bit answer fields of command 83 (decimals, flags, the rates
-  // A, E, J, K and M); the table must have been reset.
-  void fillTaxRates(const std::string& decimals, const std::string& flags, const std::string* const rates[5]);
+  // The 8-bit outputs of command 83 in the order of its rows: decimals, flags, then the
+  // rates A, E, J, K and M.
+  using TaxAnswer = std::array<std::string, 7>;
+  // Resets the table and fills it from an answer of command 83.
+  void fillTaxRates(const TaxAnswer& answer);
   static std::u16string limitText(std::size_t index);
   // The entry of the driver's status-bit table, or nullptr without a driver or outside
   // bytes 0..5 and bits 0..7.
   T_SWITCH_VALUE* statusBit(std::int32_t byteIndex, std::int32_t bitIndex) const;
   // The interface's rows in the order of its members.
   static std::vector<platform::automation::Member> makeMembers();
+
+  // The code page of a new connector, and of the conversions without a driver.
+  static constexpr std::uint16_t kDevicePage = 1250;
 
   // The four events; Progress and Error never send an empty or blank text.
   void start();

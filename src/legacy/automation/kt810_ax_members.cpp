@@ -1,9 +1,10 @@
 // KT810_AX: the properties, the tax-rate table, the status-bit members and the command members.
 // None of the properties talks to the device; the command members each run one row of the
 // driver's command table.
+#include <algorithm>
 #include <exception>
-#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "legacy/automation/kt810_ax.hpp"
@@ -19,10 +20,12 @@ namespace pa = platform::automation;
 
 namespace {
 
-constexpr std::uint16_t kDevicePage = 1250;
 constexpr char16_t kNoDriver[] = u"The base object was killed.";
 constexpr char16_t kInternalError[] = u"Internal error!";
-constexpr char16_t kLetters[] = u"AEJKM";
+constexpr std::u16string_view kLetters = u"AEJKM";
+// The outputs of the command-83 rows that refill the tax-rate table, in TaxAnswer's order.
+constexpr std::string_view kTaxOutputs[] = {"outputDecimals", "outputTaxFlags", "outputTaxA", "outputTaxE",
+                                            "outputTaxJ",     "outputTaxK",     "outputTaxM"};
 
 // A rate as currency: the device writes "." as its decimal separator; the process's own
 // separator is taken as well. A text that is no number gives 0.
@@ -48,7 +51,7 @@ std::int32_t TKT810_AX::codePage() { return FKT810 ? FKT810->SERIAL_CONNECTION->
 std::int32_t TKT810_AX::repeatCount() { return FKT810 ? FKT810->SERIAL_CONNECTION->REPEAT_COUNT() : 0; }
 
 void TKT810_AX::put_repeatCount(std::int32_t Value) {
-  if (FKT810) FKT810->SERIAL_CONNECTION->set_REPEAT_COUNT(Value < 2 ? 2 : Value > 80 ? 80 : Value);
+  if (FKT810) FKT810->SERIAL_CONNECTION->set_REPEAT_COUNT(std::clamp(Value, 2, 80));
 }
 
 bool TKT810_AX::debugMode() { return FKT810 && FKT810->SERIAL_CONNECTION->fDebugMode; }
@@ -72,7 +75,7 @@ bool TKT810_AX::setDebugFolder(const std::u16string& Value) {
 
 std::uint32_t TKT810_AX::readTimeOut() { return FKT810 ? FKT810->SERIAL_CONNECTION->EXIT_BYTIMEVAR : 0; }
 void TKT810_AX::put_readTimeOut(std::uint32_t Value) {
-  if (FKT810) FKT810->SERIAL_CONNECTION->EXIT_BYTIMEVAR = Value < 100 ? 100 : Value > 360000 ? 360000 : Value;
+  if (FKT810) FKT810->SERIAL_CONNECTION->EXIT_BYTIMEVAR = std::clamp(Value, 100u, 360000u);
 }
 
 std::u16string TKT810_AX::limitText(std::size_t index) {
@@ -98,25 +101,25 @@ void TKT810_AX::resetTaxRates() {
   fMaxTaxRateValue = u"90.00";
   fMinTaxRateValue = u"00.00";
   for (TTaxRateXRecord& r : fTaxRateX) r = TTaxRateXRecord{false, u"-", u"00.00", 0};
-  for (int i = 0; i < fTaxRateCount && i < 5; ++i) fTaxRateX[std::size_t(i)].charCode = kLetters[i];
+  for (std::size_t i = 0; i < kLetters.size(); ++i) fTaxRateX[i].charCode = kLetters[i];
 }
 
 // The tax flags say which rates are switched on, one character per rate; more flags than
 // rates in use leave the table at its defaults. The letters never come from the device.
-void TKT810_AX::fillTaxRates(const std::string& decimals, const std::string& flags,
-                             const std::string* const rates[5]) {
+void TKT810_AX::fillTaxRates(const TaxAnswer& answer) {
+  resetTaxRates();
   try {
     const std::uint16_t page = FKT810 ? FKT810->SERIAL_CONNECTION->codePage : kDevicePage;
     auto wide = [page](const std::string& s) { return platform::CodePage::decode(s, page); };
     // Digits are the same bytes in every 8-bit page.
-    fDecimalPointPlace = parseInteger(decimals).value_or(0);
-    const std::u16string f = wide(flags);
+    fDecimalPointPlace = parseInteger(answer[0]).value_or(0);
+    const std::u16string f = wide(answer[1]);
     const std::size_t n = f.size();
     if (n == 0 || n > fTaxRateX.size() || n > std::size_t(fTaxRateCount)) return;
     for (std::size_t i = 0; i < n; ++i) {
       TTaxRateXRecord& r = fTaxRateX[i];
       r.isEnabled = f[i] == u'1';
-      if (i < 5) r.wValue = wide(*rates[i]);
+      if (i < 5) r.wValue = wide(answer[2 + i]);
       r.cValue = currencyOf(r.wValue);
     }
   } catch (const std::exception&) {
@@ -175,8 +178,7 @@ void TKT810_AX::runCommand(const kt810::Command& row, pa::Invocation& inv) {
   const kt810::Automation& ax = row.automation;
   const bool events = ax.steps != kt810::Steps::None;
   const bool full = ax.steps == kt810::Steps::Full;
-  std::size_t inputCount = 0;
-  for (const kt810::Param& p : row.params) inputCount += p.dir == kt810::Dir::In;
+  const std::size_t inputCount = kt810::countOf(row, kt810::Dir::In);
   std::vector<std::string> inputs(inputCount), outputs(row.params.size() - inputCount);
 
   std::int32_t result = -1;
@@ -199,19 +201,10 @@ void TKT810_AX::runCommand(const kt810::Command& row, pa::Invocation& inv) {
       for (std::string& s : outputs) out.push_back(&s);
       result = d.run(row, in, out);
       if (ax.taxRates && result == 0) {
-        auto field = [&](std::string_view name) -> const std::string& {
-          std::size_t k = 0;
-          for (const kt810::Param& p : row.params)
-            if (p.dir == kt810::Dir::Out) {
-              if (p.name == name) return outputs[k];
-              ++k;
-            }
-          throw std::logic_error("no output " + std::string(name));
-        };
-        const std::string* const rates[5] = {&field("outputTaxA"), &field("outputTaxE"), &field("outputTaxJ"),
-                                              &field("outputTaxK"), &field("outputTaxM")};
-        resetTaxRates();
-        fillTaxRates(field("outputDecimals"), field("outputTaxFlags"), rates);
+        TaxAnswer answer;
+        for (std::size_t i = 0; i < answer.size(); ++i)
+          answer[i] = outputs[kt810::slotOf(row, kTaxOutputs[i], kt810::Dir::Out)];
+        fillTaxRates(answer);
       }
     }
   } catch (const std::exception&) {
