@@ -195,18 +195,21 @@ TEST(Kt810AxTaxRates, TheTableFromCommand83) {
   EXPECT_EQ(at<std::int32_t>(rig.call("decimalPointPlace")), 2);
   EXPECT_EQ(at<std::u16string>(rig.call("maxTaxRateValue_W")), u"90.00");
   EXPECT_EQ(at<std::u16string>(rig.call("minTaxRateValue_W")), u"00.00");
-  const Rate a = rateOf(rig, 1), e = rateOf(rig, 2), j = rateOf(rig, 3), m = rateOf(rig, 5);
-  EXPECT_TRUE(a.result && a.enabled);
-  EXPECT_EQ(a.charCode, u"A");
-  EXPECT_EQ(a.wValue, u"17.00");
-  EXPECT_EQ(a.cValue, 170000);
-  EXPECT_FALSE(e.result || e.enabled);  // a disabled rate: false, its outputs filled
-  EXPECT_EQ(e.charCode, u"E");
-  EXPECT_EQ(e.wValue, u"0.00");
-  EXPECT_TRUE(j.result);
-  EXPECT_EQ(j.cValue, 50000);
-  EXPECT_TRUE(m.result);
-  EXPECT_EQ(m.charCode, u"M");
+  // The answer's flags 10101 and rates 17.00, 0.00, 5.00, 0.00, 0.00; a disabled rate gives
+  // false with its outputs filled.
+  const Rate expected[] = {
+      {true, true, 170000, u"17.00", u"A"}, {false, false, 0, u"0.00", u"E"}, {true, true, 50000, u"5.00", u"J"},
+      {false, false, 0, u"0.00", u"K"},     {true, true, 0, u"0.00", u"M"},
+  };
+  for (std::int32_t i = 1; i <= 5; ++i) {
+    SCOPED_TRACE(i);
+    const Rate r = rateOf(rig, i), &want = expected[i - 1];
+    EXPECT_EQ(r.result, want.result);
+    EXPECT_EQ(r.enabled, want.enabled);
+    EXPECT_EQ(r.cValue, want.cValue);
+    EXPECT_EQ(r.wValue, want.wValue);
+    EXPECT_EQ(r.charCode, want.charCode);
+  }
   // Outside 1 to the count: false, and the outputs come back as they were passed.
   for (const std::int32_t outside : {0, 6, -1}) {
     const Rate r = rateOf(rig, outside);
@@ -224,13 +227,14 @@ TEST(Kt810AxTaxRates, AnswersOfCommand83) {
     std::int32_t decimals;
     const char* enabled;  // one character per rate A..M
     const char* rateA;
+    std::int64_t currencyA;
   };
   const Case cases[] = {
-      {"2,11000,18.00,10.00,0.00,0.00,0.00", 2, "11000", "18.00"},
-      {"x,10101,17.00,0.00,5.00,0.00,0.00", 0, "10101", "17.00"},  // decimals no number
-      {"3,101010,17.00,0.00,5.00,0.00,0.00", 3, "00000", "00.00"},  // six flags: defaults
-      {"1,,17.00,0.00,5.00,0.00,0.00", 1, "00000", "00.00"},        // no flags: defaults
-      {"2,1,abc,0.00,5.00,0.00,0.00", 2, "10000", "abc"},            // rate no number: 0
+      {"2,11000,18.00,10.00,0.00,0.00,0.00", 2, "11000", "18.00", 180000},
+      {"x,10101,17.00,0.00,5.00,0.00,0.00", 0, "10101", "17.00", 170000},  // decimals no number
+      {"3,101010,17.00,0.00,5.00,0.00,0.00", 3, "00000", "00.00", 0},       // six flags: defaults
+      {"1,,17.00,0.00,5.00,0.00,0.00", 1, "00000", "00.00", 0},             // no flags: defaults
+      {"2,1,abc,0.00,5.00,0.00,0.00", 2, "10000", "abc", 0},                // rate no number: 0
   };
   AxRig rig;
   ASSERT_EQ(rig.connect(), 0);
@@ -242,9 +246,7 @@ TEST(Kt810AxTaxRates, AnswersOfCommand83) {
     EXPECT_EQ(at<std::int32_t>(rig.call("taxRateCount")), 5);
     for (std::int32_t i = 1; i <= 5; ++i) EXPECT_EQ(rateOf(rig, i).enabled, c.enabled[i - 1] == '1') << i;
     EXPECT_EQ(rateOf(rig, 1).wValue, u(c.rateA));
-    if (std::string(c.rateA) == "abc") {
-      EXPECT_EQ(rateOf(rig, 1).cValue, 0);
-    }
+    EXPECT_EQ(rateOf(rig, 1).cValue, c.currencyA);
   }
   // A failing command 83 leaves the table as it was.
   rig.answer("83", "2,11111,1.00,2.00,3.00,4.00,5.00");

@@ -113,13 +113,7 @@ class AxRig {
     return out;
   }
   // The valid requests since the last look: command and data field.
-  std::vector<std::pair<int, std::string>> requests() {
-    std::vector<std::pair<int, std::string>> r;
-    for (const auto& f : sim.frames())
-      if (f.valid()) r.emplace_back(f.cmd, f.data);
-    sim.clear_records();
-    return r;
-  }
+  std::vector<std::pair<int, std::string>> requests() { return legacy::testing::takeRequests(sim); }
 
   TConnector& con() { return *object->driver()->SERIAL_CONNECTION; }
 

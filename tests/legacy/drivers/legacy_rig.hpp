@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "legacy/drivers/fp_base.hpp"
@@ -139,6 +140,16 @@ class LegacyRig {
   sim::Simulator sim_;
   std::unique_ptr<TestDriver> driver_;
 };
+
+// The valid requests the simulator got since the last look, command and data field; the
+// simulator's records are cleared.
+inline std::vector<std::pair<int, std::string>> takeRequests(sim::Simulator& sim) {
+  std::vector<std::pair<int, std::string>> r;
+  for (const sim::Frame& f : sim.frames())
+    if (f.valid()) r.emplace_back(f.cmd, f.data);
+  sim.clear_records();
+  return r;
+}
 
 inline std::string bytes(std::initializer_list<int> values) {
   std::string s;

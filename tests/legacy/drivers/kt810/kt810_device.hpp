@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "legacy/drivers/kt810/kt810_fbh.hpp"
+#include "legacy/drivers/legacy_rig.hpp"
 #include "platform/pty_pair.hpp"
 #include "simulator/simulator.hpp"
 
@@ -63,18 +64,12 @@ class Kt810Device {
   void silent() { sim.set_persistent_fault(sim::Fault::silence()); }
 
   // The data fields of the requests received since the last call, command by command.
-  std::vector<std::pair<int, std::string>> requests() {
-    std::vector<std::pair<int, std::string>> r;
-    for (const auto& f : sim.frames())
-      if (f.valid()) r.emplace_back(f.cmd, f.data);
-    sim.clear_records();
-    return r;
-  }
+  std::vector<std::pair<int, std::string>> requests() { return legacy::testing::takeRequests(sim); }
 
   sim::Simulator sim{sim::Format::Type1};
 
  private:
-  testing::ScopedEnv env_;
+  varnik::testing::ScopedEnv env_;
   std::mutex mutex_;
   std::string answer_;
   std::string status_ = kQuietStatus;
