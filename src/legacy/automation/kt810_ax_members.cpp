@@ -115,11 +115,11 @@ void TKT810_AX::fillTaxRates(const TaxAnswer& answer) {
     fDecimalPointPlace = parseInteger(answer[0]).value_or(0);
     const std::u16string f = wide(answer[1]);
     const std::size_t n = f.size();
-    if (n == 0 || n > fTaxRateX.size() || n > std::size_t(fTaxRateCount)) return;
+    if (n == 0 || n > std::size_t(fTaxRateCount) || n > answer.size() - 2) return;
     for (std::size_t i = 0; i < n; ++i) {
       TTaxRateXRecord& r = fTaxRateX[i];
       r.isEnabled = f[i] == u'1';
-      if (i < 5) r.wValue = wide(answer[2 + i]);
+      r.wValue = wide(answer[2 + i]);
       r.cValue = currencyOf(r.wValue);
     }
   } catch (const std::exception&) {
