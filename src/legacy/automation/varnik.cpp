@@ -362,11 +362,10 @@ std::int32_t TVARNIK::GET_STATBIT(std::int32_t BYTE_INDX, std::int32_t BIT_INDX,
   MSG.clear();
   if (!MY_FP) return kNoDriver;
   // The table holds bytes 0..5 of bits 0..7; other indices have no entry.
-  if (BYTE_INDX < 0 || BYTE_INDX > 5 || BIT_INDX < 0 || BIT_INDX > 7) return -1;
-  const T_SWITCH_VALUE& entry =
-      MY_FP->ERROR_SWITCHES[static_cast<std::size_t>(BYTE_INDX)][static_cast<std::size_t>(BIT_INDX)];
-  CONDITION = entry.SW_VAL;
-  MSG = entry.ERR_MSG;
+  const T_SWITCH_VALUE* entry = MY_FP->statusSwitch(BYTE_INDX, BIT_INDX);
+  if (entry == nullptr) return -1;
+  CONDITION = entry->SW_VAL;
+  MSG = entry->ERR_MSG;
   return 0;
 }
 

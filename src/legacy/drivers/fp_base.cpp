@@ -107,6 +107,15 @@ void TFP_BASE::offSwithcesChecking() {
     for (T_SWITCH_VALUE& bit : byte) bit.toCheckForError = false;
 }
 
+T_SWITCH_VALUE* TFP_BASE::statusSwitch(int byteIndex, int bitIndex) {
+  if (byteIndex < 0 || byteIndex > 5 || bitIndex < 0 || bitIndex > 7) return nullptr;
+  return &ERROR_SWITCHES[std::size_t(byteIndex)][std::size_t(bitIndex)];
+}
+
+const T_SWITCH_VALUE* TFP_BASE::statusSwitch(int byteIndex, int bitIndex) const {
+  return const_cast<TFP_BASE*>(this)->statusSwitch(byteIndex, bitIndex);
+}
+
 std::uint8_t* TFP_BASE::statusField(int index) {
   std::uint8_t* fields[] = {&F_S0, &F_S1, &F_S2, &F_S3, &F_S4, &F_S5};
   return index >= 0 && index < 6 ? fields[index] : nullptr;

@@ -56,6 +56,9 @@ class TFP_BASE {
   virtual void INIT_SWITHCES();
   // Every toCheckForError false.
   virtual void offSwithcesChecking();
+  // The entry of one status bit; nullptr outside bytes 0..5 and bits 0..7.
+  T_SWITCH_VALUE* statusSwitch(int byteIndex, int bitIndex);
+  const T_SWITCH_VALUE* statusSwitch(int byteIndex, int bitIndex) const;
 
   // One command exchange: before the connector's first command a status request (command
   // 74, no data) is sent, then the command with INPUT_STR as its data field, each with up

@@ -76,8 +76,8 @@ void TKT630_BOSNA_01::INIT_SWITHCES() {
 }
 
 std::u16string TKT630_BOSNA_01::GET_MSG(int BYTE_INDX, int BIT_INDX) const {
-  if (BYTE_INDX < 0 || BYTE_INDX > 5 || BIT_INDX < 0 || BIT_INDX > 7) return {};
-  return ERROR_SWITCHES[static_cast<std::size_t>(BYTE_INDX)][static_cast<std::size_t>(BIT_INDX)].ERR_MSG;
+  const T_SWITCH_VALUE* bit = statusSwitch(BYTE_INDX, BIT_INDX);
+  return bit != nullptr ? bit->ERR_MSG : std::u16string();
 }
 
 int TKT630_BOSNA_01::runMethod(std::string_view name, const std::vector<S>& inputs, std::vector<S>& outputs) {
