@@ -1,8 +1,8 @@
 #include "legacy/automation/varnik.hpp"
 
+#include <algorithm>
 #include <array>
 #include <exception>
-#include <filesystem>
 #include <stdexcept>
 
 #include "common/errors/error_catalogue.hpp"
@@ -42,11 +42,6 @@ std::u16string fromAnsi(std::string_view text) {
 std::u16string personalFolder() {
   const auto documents = platform::Folders::userDir("DOCUMENTS");
   return platform::Folders::withDelimiter(documents ? *documents : unitLogFolder());
-}
-
-bool folderExists(std::u16string_view folder) {
-  std::error_code ec;
-  return std::filesystem::is_directory(std::filesystem::path(platform::toUtf8(folder)), ec);
 }
 
 void append(std::vector<automation::Member>& to, std::vector<automation::Member> rows) {
@@ -375,7 +370,7 @@ std::int32_t TVARNIK::repeatCount() { return MY_FP ? MY_FP->SERIAL_CONNECTION->F
 
 void TVARNIK::put_repeatCount(std::int32_t Value) {
   if (!MY_FP) return;
-  MY_FP->SERIAL_CONNECTION->FREPEAT_COUNT = Value < 2 ? 2 : Value > 800 ? 800 : Value;
+  MY_FP->SERIAL_CONNECTION->FREPEAT_COUNT = std::clamp(Value, 2, 800);
 }
 
 bool TVARNIK::debugMode() { return MY_FP && MY_FP->SERIAL_CONNECTION->fDebugMode; }
@@ -389,9 +384,9 @@ std::u16string TVARNIK::debugFolder() { return MY_FP ? MY_FP->SERIAL_CONNECTION-
 bool TVARNIK::setDebugFolder(const std::u16string& Value) {
   if (!MY_FP) return false;
   try {
+    // Made with its missing parents when it does not exist; true when it is a folder now.
     const std::u16string folder = platform::Folders::withDelimiter(Value);
-    if (!folderExists(folder) && !platform::Folders::forceDirectories(folder)) return false;
-    if (!folderExists(folder)) return false;
+    if (!platform::Folders::forceDirectories(folder)) return false;
     MY_FP->SERIAL_CONNECTION->fLog_Folder = folder;
     return true;
   } catch (const std::exception&) {

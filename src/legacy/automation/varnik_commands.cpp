@@ -6,6 +6,7 @@
 
 #include "legacy/automation/varnik.hpp"
 #include "platform/code_page.hpp"
+#include "platform/text.hpp"
 
 namespace varnik::legacy::automation {
 
@@ -148,8 +149,7 @@ std::vector<std::string> CommandRow::inputNames() const { return words(inputs); 
 std::vector<std::string> CommandRow::outputNames() const { return words(outputs); }
 
 std::u16string CommandRow::label() const {
-  const std::string name = has(kDriverLabel) ? driverMethod() : std::string(member);
-  return u"TVARNIK." + std::u16string(name.begin(), name.end()) + u" :";
+  return u"TVARNIK." + platform::fromAscii(has(kDriverLabel) ? driverMethod() : std::string(member)) + u" :";
 }
 
 std::span<const CommandRow> commandRows() {
