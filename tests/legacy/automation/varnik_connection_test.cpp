@@ -28,7 +28,7 @@ TEST_F(VarnikTest, InitialisationSetsUpTheConnectorAndIgnoresTheModelArguments) 
 
 TEST_F(VarnikTest, ConnectingReadsStatusAndDeviceInformationAndGivesTheSerialNumber) {
   std::u16string serial = u"old";
-  ASSERT_EQ(object_->INIT_MY_FP(kPort, 9600, false, false, 0, 0, 0, 0, u"", u""), 0);
+  ASSERT_EQ(init(), 0);
   ASSERT_EQ(object_->CONNECT_TO_PRINTER(serial), 0);
   EXPECT_EQ(serial, u"123456");
   EXPECT_TRUE(portOpen());
@@ -92,7 +92,7 @@ TEST_F(VarnikTest, WithoutADriverTheMembersAnswerWithoutTouchingADevice) {
   object_->put_debugMode(true);
   EXPECT_FALSE(object_->debugMode());
   EXPECT_EQ(object_->debugFolder(), u"");
-  EXPECT_FALSE(object_->setDebugFolder(platform::fromUtf8(root_ + "/debug")));
+  EXPECT_FALSE(object_->setDebugFolder(platform::fromUtf8(root_ + "debug")));
   EXPECT_EQ(object_->CLOSE_CONNECTION(), 0);
   EXPECT_EQ(onErrors(), 5);
   EXPECT_EQ(sim_.frame_count(), 0u);
@@ -119,8 +119,8 @@ TEST_F(VarnikTest, AFailingConnectStepGivesItsCodeAndText) {
     sim_.set_persistent_fault(c.fault);
     sim_.clear_cache();
     std::unique_ptr<ScopedEnv> missing;
-    if (c.noDevice) missing = std::make_unique<ScopedEnv>("VARNIK_COM64", root_ + "/no-such-port");
-    ASSERT_EQ(object_->INIT_MY_FP(kPort, 9600, false, false, 0, 0, 0, 0, u"", u""), 0);
+    if (c.noDevice) missing = std::make_unique<ScopedEnv>("VARNIK_COM64", root_ + "no-such-port");
+    ASSERT_EQ(init(), 0);
     host_.clear();
     std::u16string serial;
     EXPECT_EQ(object_->CONNECT_TO_PRINTER(serial), c.code);
@@ -140,10 +140,10 @@ TEST_F(VarnikTest, AFailureInTheOneCallConnectFiresOnErrorFromBothMembers) {
 
 TEST_F(VarnikTest, ARefusedLogFolderLeavesADriverWithTheConnectorDefaults) {
   // The documents folder lies under a plain file, so it cannot be made.
-  std::filesystem::create_directories(root_ + "/config");
-  std::ofstream(root_ + "/home/file") << "x";
-  std::ofstream(root_ + "/config/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/file/Documents\"\n";
-  EXPECT_EQ(object_->INIT_MY_FP(kPort, 9600, false, false, 0, 0, 0, 0, u"", u""), -2);
+  std::filesystem::create_directories(root_ + "config");
+  std::ofstream(root_ + "home/file") << "x";
+  std::ofstream(root_ + "config/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/file/Documents\"\n";
+  EXPECT_EQ(init(), -2);
   EXPECT_EQ(object_->LastErrorMessage(), u"Server can not access folder:[" + homeFolder() + u"file/Documents/].");
   EXPECT_EQ(onErrors(), 1);
   ASSERT_NE(object_->driver(), nullptr);

@@ -1,11 +1,10 @@
 // A VARNIK object with a recording host, its home and log folders in a temporary folder of
-// their own, and the device simulator behind serial port 64 over a real pseudo-terminal.
-// The simulator answers command 90 with device information and every other command with
-// an empty data field.
+// their own (removed at the end), and the device simulator behind serial port 64 over a real
+// pseudo-terminal. The simulator answers command 90 with device information and every other
+// command with an empty data field.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +15,7 @@
 
 #include "legacy/automation/varnik.hpp"
 #include "legacy/drivers/helpers.hpp"
+#include "legacy/drivers/legacy_rig.hpp"
 #include "platform/automation/recording_host.hpp"
 #include "platform/pty_pair.hpp"
 #include "platform/text.hpp"
@@ -34,13 +34,11 @@ class VarnikTest : public ::testing::Test {
   static constexpr int kPort = 64;
 
   void SetUp() override {
-    char folder[] = "/tmp/varnik_object_XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    root_ = folder;
-    std::filesystem::create_directories(root_ + "/home");
-    home_ = std::make_unique<ScopedEnv>("HOME", root_ + "/home");
-    config_ = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", root_ + "/config");
-    legacy::setUnitLogFolder(platform::fromUtf8(root_ + "/log/"));
+    ASSERT_FALSE(root_.empty());
+    std::filesystem::create_directories(root_ + "home");
+    home_ = std::make_unique<ScopedEnv>("HOME", root_ + "home");
+    config_ = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", root_ + "config");
+    legacy::setUnitLogFolder(platform::fromUtf8(root_ + "log/"));
     answerInfoWith(kDeviceInfo);
     port_ = std::make_unique<ScopedEnv>("VARNIK_COM64", sim_.open_pty());
     object_ = std::make_unique<TVARNIK>(host_);
@@ -49,8 +47,6 @@ class VarnikTest : public ::testing::Test {
   void TearDown() override {
     object_.reset();
     sim_.stop();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
 
   // Command 90 answers `info`; every other command an empty data field.
@@ -58,10 +54,12 @@ class VarnikTest : public ::testing::Test {
     sim_.set_handler([info](std::uint16_t cmd, const std::string&) { return sim::Reply(cmd == 90 ? info : ""); });
   }
 
+  // INIT_MY_FP on the simulator's port, DTR and RTS low, the model arguments zero and empty.
+  std::int32_t init() { return object_->INIT_MY_FP(kPort, 9600, false, false, 0, 0, 0, 0, u"", u""); }
+
   // The first connection generation: INIT_MY_FP then CONNECT_TO_PRINTER.
   std::int32_t connect(std::u16string* serial = nullptr) {
-    const std::int32_t init = object_->INIT_MY_FP(kPort, 9600, false, false, 0, 0, 0, 0, u"", u"");
-    if (init != 0) return init;
+    if (const std::int32_t initialised = init(); initialised != 0) return initialised;
     std::u16string sn;
     const std::int32_t result = object_->CONNECT_TO_PRINTER(sn);
     if (serial != nullptr) *serial = sn;
@@ -75,10 +73,11 @@ class VarnikTest : public ::testing::Test {
     return static_cast<int>(std::count_if(fired.begin(), fired.end(), [](auto& f) { return f.event == "ON_ERROR"; }));
   }
 
-  std::u16string homeFolder() const { return platform::fromUtf8(root_ + "/home/"); }
+  std::u16string homeFolder() const { return platform::fromUtf8(root_ + "home/"); }
   bool portOpen() { return object_->driver() != nullptr && object_->driver()->SERIAL_CONNECTION->Active(); }
 
-  std::string root_;
+  legacy::testing::TempFolder temp_;
+  const std::string root_ = temp_.path();  // ends in "/"
   std::unique_ptr<ScopedEnv> home_, config_, port_;
   sim::Simulator sim_{sim::Format::Type1};
   platform::automation::RecordingHost host_;

@@ -252,15 +252,28 @@ TEST_F(VarnikTest, RepeatCountIsKeptBetweenTwoAndEightHundred) {
   }
 }
 
+// Each folder in turn: one that is a folder now (made when missing) becomes the debug folder,
+// ending in "/"; one that cannot be made leaves the one before.
 TEST_F(VarnikTest, DebugFolderIsMadeWhenMissingAndKeptWhenItCannotBe) {
   ASSERT_EQ(object_->initFiscalDevice(kPort, 9600), 0);
-  const std::u16string made = platform::fromUtf8(root_ + "/debug/a/b");
-  EXPECT_TRUE(object_->setDebugFolder(made));
-  EXPECT_EQ(object_->debugFolder(), made + u"/");
-  EXPECT_TRUE(std::filesystem::is_directory(root_ + "/debug/a/b"));
-  std::ofstream(root_ + "/plain") << "x";
-  EXPECT_FALSE(object_->setDebugFolder(platform::fromUtf8(root_ + "/plain/sub")));
-  EXPECT_EQ(object_->debugFolder(), made + u"/");
+  std::ofstream(root_ + "plain") << "x";
+  const struct {
+    std::string given;
+    bool made;
+    std::string folder;  // the debug folder afterwards
+  } cases[] = {
+      {"debug/a/b", true, "debug/a/b/"},   // missing, with its parents
+      {"debug/a/b/", true, "debug/a/b/"},  // there already
+      {"debug", true, "debug/"},           // there already, given without its "/"
+      {"plain/sub", false, "debug/"},      // under a plain file
+      {"plain", false, "debug/"},          // a plain file
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    EXPECT_EQ(object_->setDebugFolder(platform::fromUtf8(root_ + c.given)), c.made);
+    EXPECT_EQ(object_->debugFolder(), platform::fromUtf8(root_ + c.folder));
+    EXPECT_TRUE(std::filesystem::is_directory(root_ + c.folder));
+  }
   object_->put_debugMode(true);
   EXPECT_TRUE(object_->debugMode());
 }
@@ -269,8 +282,8 @@ TEST_F(VarnikTest, DebugFolderIsMadeWhenMissingAndKeptWhenItCannotBe) {
 // to the chosen folder.
 TEST_F(VarnikTest, DebugModeWritesTheTrafficToTheDebugFolder) {
   ASSERT_EQ(connect(), 0);
-  ASSERT_TRUE(object_->setDebugFolder(platform::fromUtf8(root_ + "/debug")));
-  const std::string log = root_ + "/debug/connectorLog.txt";
+  ASSERT_TRUE(object_->setDebugFolder(platform::fromUtf8(root_ + "debug")));
+  const std::string log = root_ + "debug/connectorLog.txt";
   ASSERT_EQ(std::get<std::int32_t>(call(*object_, "C_38_0_0").reply[0]), 0);
   EXPECT_FALSE(std::filesystem::exists(log));
   object_->put_debugMode(true);

@@ -1,9 +1,8 @@
 // A KT630 driver talking to the device simulator over a real pseudo-terminal, with its
-// error log in a folder of its own.
+// error log in a temporary folder of its own (removed at the end).
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 
 #include "legacy/drivers/helpers.hpp"
 #include "legacy/drivers/kt630/kt630_bosna.hpp"
+#include "legacy/drivers/legacy_rig.hpp"
 #include "platform/pty_pair.hpp"
 #include "platform/text.hpp"
 #include "simulator/simulator.hpp"
@@ -27,9 +27,7 @@ class Kt630Test : public ::testing::Test {
   void SetUp() override {
     path_ = sim_.open_pty();
     env_ = std::make_unique<ScopedEnv>("VARNIK_COM63", path_);
-    char folder[] = "/tmp/kt630_log_XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    logFolder_ = std::string(folder) + "/";
+    ASSERT_FALSE(logFolder_.empty());
     legacy::setUnitLogFolder(platform::fromUtf8(logFolder_));
     fp_ = std::make_unique<legacy::TKT630_BOSNA_01>(kPort, 9600);
     fp_->SERIAL_CONNECTION->EXIT_BYTIMEVAR = 2000;
@@ -43,8 +41,6 @@ class Kt630Test : public ::testing::Test {
   void TearDown() override {
     fp_.reset();
     sim_.stop();
-    std::error_code ec;
-    std::filesystem::remove_all(logFolder_, ec);
   }
 
   // Every request is answered with `data`.
@@ -72,7 +68,8 @@ class Kt630Test : public ::testing::Test {
   sim::Simulator sim_{sim::Format::Type1};
   std::string path_;
   std::unique_ptr<ScopedEnv> env_;
-  std::string logFolder_;
+  legacy::testing::TempFolder temp_;
+  const std::string logFolder_ = temp_.path();  // ends in "/"
   std::unique_ptr<legacy::TKT630_BOSNA_01> fp_;
 };
 
