@@ -41,12 +41,19 @@ std::uint16_t commandOf(std::string_view member) {
   return static_cast<std::uint16_t>(std::stoi(std::string(member.substr(2, member.find('_', 2) - 2))));
 }
 
-// The bus arguments of a member: zero values, "" for texts.
-std::vector<Value> zeroArgs(const platform::automation::Member& m) {
+// The bus arguments of a command row's member: zero values, "" for texts (none without a
+// member of that name).
+std::vector<Value> zeroArgs(const CommandRow& row) {
   std::vector<Value> args;
-  for (const auto& p : m.params)
-    if (p.dir != Direction::Out) args.push_back(platform::automation::zeroOf(p.type));
+  if (const auto* m = TVARNIK::dispatchTable().find(row.member))
+    for (const auto& p : m->params)
+      if (p.dir != Direction::Out) args.push_back(platform::automation::zeroOf(p.type));
   return args;
+}
+
+// The result of a command row's reply: first, or last where the row carries it in "Result".
+std::int32_t resultOf(const CommandRow& row, const std::vector<Value>& reply) {
+  return std::get<std::int32_t>(row.has(kResultParam) ? reply.back() : reply.front());
 }
 
 TEST(VarnikInterface, HoldsEveryMemberInSlotOrderWithItsDispatchIdentifier) {
@@ -81,14 +88,12 @@ TEST_F(VarnikTest, EveryCommandMemberReportsThroughTheEndStep) {
   int sentSome = 0;
   for (const CommandRow& row : commandRows()) {
     SCOPED_TRACE(std::string(row.member));
-    const auto* member = TVARNIK::dispatchTable().find(row.member);
-    ASSERT_NE(member, nullptr);
+    ASSERT_NE(TVARNIK::dispatchTable().find(row.member), nullptr);
     host_.clear();
     sim_.clear_records();
-    const auto outcome = call(*object_, std::string(row.member), zeroArgs(*member));
+    const auto outcome = call(*object_, std::string(row.member), zeroArgs(row));
     ASSERT_EQ(outcome.reply.size(), row.outputNames().size() + 1);
-    const std::int32_t result =
-        std::get<std::int32_t>(row.has(kResultParam) ? outcome.reply.back() : outcome.reply.front());
+    const std::int32_t result = resultOf(row, outcome.reply);
     EXPECT_EQ(object_->LastErrorCode(), result);
     EXPECT_EQ(onErrors(), result != 0 ? 1 : 0);
     for (std::uint16_t cmd : sim_.executed_commands()) EXPECT_EQ(cmd, commandOf(row.member));
@@ -101,9 +106,9 @@ TEST_F(VarnikTest, WithoutADriverEveryCommandMemberFailsWithOnError) {
   for (const CommandRow& row : commandRows()) {
     SCOPED_TRACE(std::string(row.member));
     host_.clear();
-    const auto outcome = call(*object_, std::string(row.member), zeroArgs(*TVARNIK::dispatchTable().find(row.member)));
-    EXPECT_EQ(std::get<std::int32_t>(row.has(kResultParam) ? outcome.reply.back() : outcome.reply.front()),
-              TVARNIK::kNoDriver);
+    const auto outcome = call(*object_, std::string(row.member), zeroArgs(row));
+    ASSERT_EQ(outcome.reply.size(), row.outputNames().size() + 1);
+    EXPECT_EQ(resultOf(row, outcome.reply), TVARNIK::kNoDriver);
     EXPECT_EQ(onErrors(), 1);
   }
   EXPECT_EQ(sim_.frame_count(), 0u);
@@ -226,20 +231,28 @@ TEST_F(VarnikTest, StatusBytesAndBitsOfTheLastAnswer) {
     const auto outcome = call(*object_, "SB_" + std::to_string(i));
     EXPECT_EQ(std::get<std::uint8_t>(outcome.reply[0]), expected[i]) << i;
   }
-  bool condition = false;
-  std::u16string msg;
-  EXPECT_EQ(object_->GET_STATBIT(0, 0, condition, msg), 0);
-  EXPECT_TRUE(condition);
-  EXPECT_EQ(msg, u"#Incoming data has syntax error");
-  EXPECT_EQ(object_->GET_STATBIT(0, 1, condition, msg), 0);
-  EXPECT_FALSE(condition);
-  EXPECT_EQ(object_->GET_STATBIT(5, 5, condition, msg), 0);
-  EXPECT_TRUE(condition);
   // Outside the table's six bytes of eight bits there is no entry.
-  for (auto [byte, bit] : {std::pair{6, 0}, {0, 8}, {-1, 0}, {0, -1}}) {
-    EXPECT_EQ(object_->GET_STATBIT(byte, bit, condition, msg), -1);
-    EXPECT_FALSE(condition);
-    EXPECT_EQ(msg, u"");
+  const struct {
+    int byte, bit;
+    std::int32_t code;
+    bool condition;
+    std::u16string message;
+  } bits[] = {
+      {0, 0, 0, true, u"#Incoming data has syntax error"},
+      {0, 1, 0, false, u"# Code of incoming command is invalid"},
+      {5, 5, 0, true, u"Fiscal memory number programmed"},
+      {6, 0, -1, false, u""},
+      {0, 8, -1, false, u""},
+      {-1, 0, -1, false, u""},
+      {0, -1, -1, false, u""},
+  };
+  for (const auto& b : bits) {
+    SCOPED_TRACE(std::to_string(b.byte) + "." + std::to_string(b.bit));
+    bool condition = !b.condition;
+    std::u16string msg = u"old";
+    EXPECT_EQ(object_->GET_STATBIT(b.byte, b.bit, condition, msg), b.code);
+    EXPECT_EQ(condition, b.condition);
+    EXPECT_EQ(msg, b.message);
   }
   EXPECT_EQ(onErrors(), 0);
 }
