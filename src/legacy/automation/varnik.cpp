@@ -170,7 +170,6 @@ std::int32_t TVARNIK::initDriver(std::int32_t port, std::int32_t baudrate, bool 
     c.AUTOCUT_ON = true;
     c.FsetDTRto = false;
     c.FsetRTSto = false;
-    c.fDebugMode = false;
     result = 0;
   } catch (const std::exception& e) {
     logException(label, e.what());
