@@ -35,10 +35,8 @@ TEST_F(VarnikTest, ConnectingReadsStatusAndDeviceInformationAndGivesTheSerialNum
   EXPECT_EQ(onErrors(), 0);
   EXPECT_EQ(object_->LastErrorCode(), 0);
   // The connector's opening status request, then status "X" and device information "1".
-  std::vector<std::string> sent;
-  for (const auto& f : sim_.frames())
-    if (f.valid()) sent.push_back(std::to_string(f.cmd) + ":" + f.data);
-  EXPECT_EQ(sent, (std::vector<std::string>{"74:", "74:X", "90:1"}));
+  EXPECT_EQ(legacy::testing::takeRequests(sim_),
+            (std::vector<std::pair<int, std::string>>{{74, ""}, {74, "X"}, {90, "1"}}));
 }
 
 TEST_F(VarnikTest, TheSerialNumberLosesItsFirstTwoCharacters) {
