@@ -142,8 +142,7 @@ bool TKT810_AX::getTaxRateX(std::int32_t taxRateIndex, bool& Enabled, std::int64
 // Status bits
 
 T_SWITCH_VALUE* TKT810_AX::statusBit(std::int32_t byteIndex, std::int32_t bitIndex) const {
-  if (!FKT810 || byteIndex < 0 || byteIndex > 5 || bitIndex < 0 || bitIndex > 7) return nullptr;
-  return &FKT810->ERROR_SWITCHES[std::size_t(byteIndex)][std::size_t(bitIndex)];
+  return FKT810 ? FKT810->statusSwitch(byteIndex, bitIndex) : nullptr;
 }
 
 bool TKT810_AX::getStatusBit_State(std::int32_t byteIndex, std::int32_t bitIndex) {

@@ -133,10 +133,6 @@ std::u16string messageOf(const std::exception& e) { return platform::fromUtf8(e.
 // The name a method's log lines carry.
 std::u16string logName(const Command& c) { return wide(c.logs.name.empty() ? c.name : c.logs.name); }
 
-bool validBit(int byteIndex, int bitIndex) {
-  return byteIndex >= 0 && byteIndex < 6 && bitIndex >= 0 && bitIndex < 8;
-}
-
 // The length an input is cut to when cutting is on: its length-at-most limit, if any.
 std::size_t cutLength(const kt810::Param& p) {
   for (const auto& r : p.rules)
@@ -238,13 +234,14 @@ void TKT810_FBH::offSwithcesChecking() {
 }
 
 bool TKT810_FBH::GET_BIT_STATE(int BYTE_INDEX, int BIT_INDEX) const {
-  return validBit(BYTE_INDEX, BIT_INDEX) && ERROR_SWITCHES[std::size_t(BYTE_INDEX)][std::size_t(BIT_INDEX)].SW_VAL;
+  const T_SWITCH_VALUE* s = statusSwitch(BYTE_INDEX, BIT_INDEX);
+  return s != nullptr && s->SW_VAL;
 }
 
 std::string TKT810_FBH::GET_STATUS_DESCRIPTIONEX(int BYTE_INDEX, int BIT_INDEX, int LANG_TRGT) const {
-  if (!validBit(BYTE_INDEX, BIT_INDEX)) return {};
-  const T_SWITCH_VALUE& s = ERROR_SWITCHES[std::size_t(BYTE_INDEX)][std::size_t(BIT_INDEX)];
-  return WideStringToAnsiString(LANG_TRGT == 0 ? s.ERR_MSG : s.ERR_MEN, kTextPage);
+  const T_SWITCH_VALUE* s = statusSwitch(BYTE_INDEX, BIT_INDEX);
+  if (s == nullptr) return {};
+  return WideStringToAnsiString(LANG_TRGT == 0 ? s->ERR_MSG : s->ERR_MEN, kTextPage);
 }
 
 // ---------------------------------------------------------------------------------------
