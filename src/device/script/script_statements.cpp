@@ -90,7 +90,11 @@ std::optional<bool> conditionHolds(I op, V type, std::u16string_view a, std::u16
   }
   const auto c = threeWay(type, a, b);
   if (!c) return std::nullopt;
-  if (type == V::vt_Boolean && (op == I::it_Var_LessThan || op == I::it_Var_MoreThan)) return false;
+  if (type == V::vt_Boolean) {
+    // No order between true and false: "<=" and ">=" hold for equal values only.
+    if (op == I::it_Var_LessThan || op == I::it_Var_MoreThan) return false;
+    return (*c == 0) == (op != I::it_Var_DifferentThan);
+  }
   switch (op) {
     case I::it_Var_LessThan: return *c < 0;
     case I::it_Var_LessOrEqualThan: return *c <= 0;

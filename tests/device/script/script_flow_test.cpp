@@ -140,13 +140,30 @@ const ConditionCase kConditions[] = {
     {"StringLessByLength", u"abc:<:de", false}, {"StringMoreByLength", u"abc:>:de", true},
     {"StringSameLength", u"abc:<=:up", true}, {"StringEqualCase", u"abc:=:up", false},
     {"StringDifferent", u"abc:<>:up", true},
-    // Booleans compare only for equality.
-    {"BoolEqual", u"yes:=:yes", true},        {"BoolDifferent", u"yes:<>:no", true},
-    {"BoolLessEqualIsEqual", u"yes:<=:no", false}, {"BoolMoreEqualIsEqual", u"no:>=:no", true},
-    {"BoolLess", u"no:<:yes", false},         {"BoolMore", u"yes:>:no", false},
 };
 INSTANTIATE_TEST_SUITE_P(Script, ScriptCondition, ::testing::ValuesIn(kConditions),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Booleans have no order: "<" and ">" never hold, "<=" and ">=" hold for equal values only.
+// Each operator over the four pairs of values; a pair that holds prints its variable.
+TEST(ScriptBooleanCondition, EveryOperatorOverEveryPair) {
+  struct Case {
+    const char16_t* op;
+    std::vector<std::u16string> prints;
+  };
+  const std::u16string tt = u"tt := yes:yes", tf = u"tf := yes:no", ft = u"ft := no:yes", ff = u"ff := no:no";
+  const Case cases[] = {{u"<", {}},           {u"<=", {tt, ff}},     {u"=", {tt, ff}},
+                        {u">=", {tt, ff}},    {u">", {}},            {u"<>", {tf, ft}}};
+  for (const Case& c : cases) {
+    ScriptRig rig;
+    const std::u16string op = c.op;
+    ASSERT_TRUE(rig.run(u"var:boolean:yes:true\nvar:boolean:no:false\nvar:string:tt:yes:yes\n"
+                        u"var:string:tf:yes:no\nvar:string:ft:no:yes\nvar:string:ff:no:no\n"
+                        u"if:yes:" + op + u":yes:print:var:tt\nif:yes:" + op + u":no:print:var:tf\n"
+                        u"if:no:" + op + u":yes:print:var:ft\nif:no:" + op + u":no:print:var:ff"));
+    EXPECT_EQ(rig.prints, c.prints) << platform::toUtf8(op);
+  }
+}
 
 const FlowCase kForms[] = {
     {"IfOnlyHolds", u"var:string:t:t\nvar:string:u:u\nif:t:=:t:print:var:t\nprint:var:u", true, 0, {u"t := t", u"u := u"}},
