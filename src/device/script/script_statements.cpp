@@ -329,7 +329,10 @@ bool TScriptEngine::parseCondition() {
 
 bool TScriptEngine::parseIfQuestion() {
   fIfCase = conditionForm();
-  if (fIfCase == TIfCases::ite_IfOnly) return parseFail();
+  // A question needs a branch row after it, and a then-row a row after that; without them
+  // the row fails before the question is asked.
+  if (fIfCase == TIfCases::ite_IfOnly || (fIfCase == TIfCases::ite_IfThen && fCurrentIndex + 2 >= fRows.Count()))
+    return parseFail();
   const bool defaultYes = fCommand.engine_Command.identificatior == I::it_IfQuestion_Yes;
   const std::u16string question =
       script::replaceEscapeWords(textAfter(lowerText(fRow), defaultYes ? u"if_question:yes:" : u"if_question:no:"));

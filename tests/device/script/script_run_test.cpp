@@ -214,7 +214,7 @@ TEST_F(ScriptRun, ExitQuestionYesEndsTheRun) {
 
 TEST_F(ScriptRun, WithNoOneToAskAQuestionTakesItsDefault) {
   ASSERT_TRUE(rig.run(u"var:string:y:y\nvar:string:n:n\nif_question:yes:Print?\nthen:print:var:y\n"
-                      u"if_question:no:Print?\nthen:print:var:n"));
+                      u"if_question:no:Print?\nthen:print:var:n\n; the end"));
   EXPECT_EQ(rig.prints, std::vector<std::u16string>{u"y := y"});
   ASSERT_EQ(rig.alerts.size(), 2u);  // each question is logged with its answer
 }
@@ -232,8 +232,8 @@ TEST_F(ScriptRun, IfQuestionChoosesTheBranch) {
       {DialogAnswer::No, u"else:print:var:e\nprint:var:u", {u"e := e", u"u := u"}},
       {DialogAnswer::Yes, u"then:print:var:t\nelse:print:var:e", {u"t := t"}},
       {DialogAnswer::No, u"then:print:var:t\nelse:print:var:e", {u"e := e"}},
-      // The branch is the script's last row.
-      {DialogAnswer::Yes, u"then:print:var:t", {u"t := t"}},
+      // An else-row may be the script's last row.
+      {DialogAnswer::No, u"else:print:var:e", {u"e := e"}},
   };
   for (const Case& c : cases) {
     Answerer answerer(c.answer);
@@ -245,9 +245,13 @@ TEST_F(ScriptRun, IfQuestionChoosesTheBranch) {
   }
 }
 
+// Without a branch row, or with a then-row that is the script's last row, the question
+// row fails before anything is asked or sent.
 TEST_F(ScriptRun, IfQuestionWithoutABranchFails) {
   Answerer answerer(DialogAnswer::Yes);
-  for (const char16_t* script : {u"if_question:yes:Print?", u"if_question:no:Print?\nprint:var:x"}) {
+  for (const char16_t* script : {u"if_question:yes:Print?", u"if_question:no:Print?\nprint:var:x",
+                                 u"var:string:t:t\nif_question:yes:Print?\nthen:print:var:t",
+                                 u"if_question:yes:Send?\nthen:49,YES"}) {
     EXPECT_FALSE(rig.run(script));
     EXPECT_EQ(rig.code(), -33008);
   }
