@@ -238,6 +238,22 @@ TEST_P(Fbh21Connection, AReceiptScriptReportsEveryRow) {
   EXPECT_EQ(rig.callInt("lastError_Code"), -33009);
 }
 
+// A script that switches the stop off goes on past a failing command, and still fails: the
+// member's result and the last error are the failing command's code.
+TEST_P(Fbh21Connection, AScriptGoingOnPastAFailingCommandGivesItsCode) {
+  ASSERT_EQ(open(), 0);
+  rig.set_answer(98, sim::type2_fields(-111031));
+  rig.clearReceived();
+  EXPECT_EQ(rig.callInt("execute_Script", {std::u16string(u"stop_after_error:false\n98,X\n49,A")}), -111031);
+  EXPECT_EQ(rig.callInt("lastError_Code"), -111031);
+  EXPECT_EQ(commands(), (std::vector<std::uint16_t>{98, 49}));
+  // The next script stops at its failing command again: the switch is the script's own.
+  EXPECT_EQ(rig.callInt("execute_Script", {std::u16string(u"98,X\n49,A")}), -111031);
+  EXPECT_EQ(commands(), (std::vector<std::uint16_t>{98, 49, 98}));
+  ASSERT_EQ(rig.callInt("execute_Script", {std::u16string(u"stop_after_error:false\n49,A")}), 0);
+  EXPECT_EQ(rig.callInt("lastError_Code"), 0);
+}
+
 TEST_P(Fbh21Connection, StatusBitsFollowTheDeviceWhileConnected) {
   // The information bits of bytes 2 and 5, which no model counts as an error.
   rig.sim().set_status(2, 0x80 | 0x08);  // fiscal receipt open

@@ -91,6 +91,8 @@ bool TScriptEngine::pumpAndCheckInterrupt() {
 
 bool TScriptEngine::runLoop(bool checking) {
   bool result = false;
+  // The code of the last row that failed while the run went on past it.
+  std::optional<std::int32_t> failed;
   while (fCurrentIndex <= fRows.Count() - 1) {
     if (!pumpAndCheckInterrupt()) return false;
     result = checking ? parse_CurrentRow() : execute_CurrentRow();
@@ -109,6 +111,8 @@ bool TScriptEngine::runLoop(bool checking) {
         fStatus = TEngineStatus::es_StopOnError;
         return false;
       }
+      // A failure never reads as success, even from a row that left no code of its own.
+      failed = currentCode() != 0 ? currentCode() : kFailure;
       // A row that failed before it ran has not moved the index.
       if (fStatus == TEngineStatus::es_Preparing || fStatus == TEngineStatus::es_Prepared) ++fCurrentIndex;
     }
@@ -117,6 +121,12 @@ bool TScriptEngine::runLoop(bool checking) {
       fStatus = TEngineStatus::es_Stopped;
       return false;
     }
+  }
+  if (failed && !checking) {
+    // The run went on past failing rows: it ran to its end, but did not succeed.
+    setCode(*failed);
+    fStatus = TEngineStatus::es_UnSuccesfullyFinished;
+    return false;
   }
   return result;
 }

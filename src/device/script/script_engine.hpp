@@ -104,7 +104,9 @@ class TScriptEngine : public platform::Component {
   TScriptRowExecute OnScriptRowExecute;
 
   // ---- operations ----
-  // Runs a whole script; the result is that of the last row run.
+  // Runs a whole script. True only when no row failed; with stopOnError off a failing row
+  // does not stop the run, which then ends es_UnSuccesfullyFinished with the code of the
+  // last row that failed.
   bool execute_Scrypt(std::u16string_view theScrypt);
   // Loads the script and parses every row once without running it (declarations and
   // format statements do take effect, for the rows after them); loop ends and jumps do

@@ -530,9 +530,7 @@ bool TScriptEngine::parseStopAfterError() {
 bool TScriptEngine::runStep() { return true; }
 
 bool TScriptEngine::runDirect() {
-  const bool ok = runDeviceCommand(fCommand.printer_Command.commandValue, fCommand.printer_Command.inputText);
-  // A failed command fails its row only when the run is to stop on it.
-  return ok || !fStopOnError;
+  return runDeviceCommand(fCommand.printer_Command.commandValue, fCommand.printer_Command.inputText);
 }
 
 bool TScriptEngine::runClockSet() { return runDirect(); }

@@ -87,8 +87,10 @@ enum class TEngineStatus {
   es_Running,
   es_Stopped,
   es_SuccesfullyFinished,
-  es_UnSuccesfullyFinished,  // never set by the engine; callers treat it as es_StopOnError
-  es_StopOnError,
+  // The run went on past failing rows to its end (stopOnError off); the code is the last
+  // failing row's. Callers read it as they read es_StopOnError.
+  es_UnSuccesfullyFinished,
+  es_StopOnError,  // the run stopped at a failing row
 };
 
 // One device command of a row.

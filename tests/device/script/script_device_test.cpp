@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -108,14 +109,39 @@ TEST_F(ScriptDevice, StopOnErrorStopsAtTheFailingRow) {
   EXPECT_EQ(script.afterRow, u"49{item}");
 }
 
+// Switched off, a failing command does not stop the run; the run still fails, with the
+// code of the last command that failed, and succeeds only when every row did.
 TEST_F(ScriptDevice, WithoutStopOnErrorTheRunGoesOnPastAFailingCommand) {
-  answer([](std::uint16_t cmd, const std::string&, std::size_t n) {
-    return cmd == 49 && n == 3 ? sim::type2_fields(-111) : sim::type2_fields(0);
-  });
-  script.engine.set_stopOnError(false);
-  EXPECT_TRUE(script.run(kReceipt));
-  EXPECT_EQ(received().size(), 6u);
-  EXPECT_EQ(script.deviceRows[2].code, -111);
+  struct Case {
+    const char* name;
+    std::u16string script;
+    std::map<std::size_t, int> failing;  // the n-th command received and its device code
+    std::int32_t code;
+    std::size_t sent;
+  };
+  const std::u16string off = u"stop_after_error:false\n";
+  const Case cases[] = {
+      {"MiddleOfAReceipt", off + kReceipt, {{3, -111}}, -111, 6},
+      {"LastRow", off + u"49,A\n98,X", {{2, -111}}, -111, 2},
+      {"TheLastFailureCounts", off + u"49,A\n98,X\n49,B\n98,Y\n56", {{2, -111}, {4, -222}}, -222, 5},
+      {"NoFailure", off + u"49,A\n98,X", {}, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = received().size();
+    answer([failing = c.failing, before](std::uint16_t, const std::string&, std::size_t n) {
+      const auto f = failing.find(n - before);
+      return sim::type2_fields(f == failing.end() ? 0 : f->second);
+    });
+    EXPECT_EQ(script.run(c.script), c.code == 0);
+    EXPECT_EQ(received().size() - before, c.sent);
+    EXPECT_EQ(script.code(), c.code);
+    EXPECT_EQ(script.engine.engineStatus(),
+              c.code == 0 ? TEngineStatus::es_SuccesfullyFinished : TEngineStatus::es_UnSuccesfullyFinished);
+    EXPECT_EQ(script.afterSuccess, c.code == 0);
+    ASSERT_EQ(script.deviceRows.size(), c.sent);
+    for (const auto& [n, code] : c.failing) EXPECT_EQ(script.deviceRows[n - 1].code, code);
+  }
 }
 
 TEST_F(ScriptDevice, AnswerFirstFieldIsTheDevicesVerdict) {

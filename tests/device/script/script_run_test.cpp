@@ -102,10 +102,18 @@ TEST_F(ScriptRun, StopOnErrorDecidesWhetherAFailingRowEndsTheRun) {
   EXPECT_EQ(rig.afterRow, u"set:var:i:x");
   EXPECT_TRUE(rig.prints.empty());
 
+  // Without it the run goes on to its end, and the last row that failed gives the result.
   rig.engine.set_stopOnError(false);
-  EXPECT_TRUE(rig.run(script));  // the result is the last row's
+  EXPECT_FALSE(rig.run(script));
   EXPECT_EQ(rig.prints, std::vector<std::u16string>{u"i := 1"});
-  EXPECT_FALSE(rig.run(u"var:integer:i:1\nset:var:i:x\nprint:var:i\nset:var:i:y"));
+  EXPECT_EQ(rig.code(), -33012);
+  EXPECT_EQ(rig.engine.engineStatus(), TEngineStatus::es_UnSuccesfullyFinished);
+  EXPECT_FALSE(rig.afterSuccess);
+  EXPECT_FALSE(rig.run(u"var:integer:i:1\nset:var:i:x\nprint:var:i\nset:var:nothing:y\nprint:var:i"));
+  EXPECT_EQ(rig.code(), -33008);
+  EXPECT_EQ(rig.prints.size(), 2u);
+  ASSERT_TRUE(rig.run(u"var:integer:i:1\nprint:var:i"));
+  EXPECT_EQ(rig.engine.engineStatus(), TEngineStatus::es_SuccesfullyFinished);
 }
 
 TEST_F(ScriptRun, StopAfterErrorSetsTheSwitch) {
@@ -121,10 +129,11 @@ TEST_F(ScriptRun, StopAfterErrorSetsTheSwitch) {
     EXPECT_TRUE(rig.run(c.row));
     EXPECT_EQ(rig.engine.stopOnError(), c.after) << platform::toUtf8(c.row);
   }
-  // Switched off, a failing row no longer ends the run.
+  // Switched off, a failing row no longer ends the run, but the run still fails by it.
   rig.engine.set_stopOnError(true);
-  EXPECT_TRUE(rig.run(u"var:string:s:x\nstop_after_error:false\nset:var:nothing:1\nprint:var:s"));
+  EXPECT_FALSE(rig.run(u"var:string:s:x\nstop_after_error:false\nset:var:nothing:1\nprint:var:s"));
   EXPECT_EQ(rig.prints.size(), 1u);
+  EXPECT_EQ(rig.code(), -33008);
 }
 
 TEST_F(ScriptRun, InterruptLeftSetStopsTheNextRunBeforeItsFirstRow) {
