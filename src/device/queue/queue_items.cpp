@@ -202,17 +202,31 @@ std::int32_t THeadersItem::set_eDateTime(TDateTime value) {
   return 0;
 }
 
-std::int32_t THeadersItem::Prepare() {
+std::int32_t THeadersItem::Prepare() { return prepare(false); }
+
+std::int32_t THeadersItem::PrepareAgain() { return prepare(true); }
+
+bool THeadersItem::endedInFailure() const {
+  return status_ >= TTQItemStatus::sis_ExecutedWithStatusError && status_ <= TTQItemStatus::sis_NotExecutedScript;
+}
+
+std::int32_t THeadersItem::prepare(bool again) {
   TTransactionQueue* q = readyQueue(*this);
   if (q == nullptr) return kGeneral;
   std::int32_t result = 0;
+  const bool fresh = status_ == TTQItemStatus::sis_UnPrepared || status_ == TTQItemStatus::sis_WaitingForExecution;
   if (script_.empty()) {
     result = kEmptyScript;
-  } else if (status_ != TTQItemStatus::sis_UnPrepared && status_ != TTQItemStatus::sis_WaitingForExecution) {
+  } else if (again ? !endedInFailure() : !fresh) {
     result = kWrongHeaderState;
   } else {
-    status_ = TTQItemStatus::sis_UnPrepared;
-    for (int i = 0; i < script_.Count() && result == 0; ++i) result = script_.Items(i).Prepare();
+    // A header that failed keeps its end state until every item left to run is prepared.
+    if (!again) status_ = TTQItemStatus::sis_UnPrepared;
+    for (int i = 0; i < script_.Count() && result == 0; ++i) {
+      TScriptItem& item = script_.Items(i);
+      // A command the device took already is never sent again by its transaction.
+      if (item.Status() != TTQItemStatus::sis_Executed) result = item.Prepare();
+    }
     if (result == 0) status_ = TTQItemStatus::sis_WaitingForExecution;
   }
   q->storeCode(result);
@@ -250,6 +264,8 @@ std::int32_t THeadersItem::runScript(TTransactionQueue& q) {
   std::int32_t lastError = 0;
   for (int i = 0; i < script_.Count(); ++i) {
     TScriptItem& item = script_.Items(i);
+    // Run again after a failure, the transaction sends only what the device has not taken.
+    if (item.Status() == TTQItemStatus::sis_Executed) continue;
     const std::int32_t r = item.Execute();
     // Records an error a check found; true when the script stops there.
     auto found = [&](std::int32_t code, TTQItemStatus itemStatus) {

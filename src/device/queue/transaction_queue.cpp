@@ -422,16 +422,17 @@ std::int32_t TTransactionQueue::execute_AllTransactions(std::int32_t OrderType) 
       Current_HeaderID = h.ID();
       const TTQItemStatus status = h.Status();
       if (status == TTQItemStatus::sis_Executed) continue;
-      const bool ended = status >= TTQItemStatus::sis_ExecutedWithStatusError &&
-                         status <= TTQItemStatus::sis_WrongScriptItemInput;
-      const bool runs = status == TTQItemStatus::sis_UnPrepared || status == TTQItemStatus::sis_WaitingForExecution ||
-                        status == TTQItemStatus::sis_NotExecutedScript;
-      if (!ended && !runs) return kWrongHeaderState;  // executing, or no state at all
-      if (ended && !stopOnError_) continue;
+      const bool failed = status >= TTQItemStatus::sis_ExecutedWithStatusError &&
+                          status <= TTQItemStatus::sis_NotExecutedScript;
+      const bool fresh = status == TTQItemStatus::sis_UnPrepared || status == TTQItemStatus::sis_WaitingForExecution;
+      if (!failed && !fresh) return kWrongHeaderState;  // executing, or no state at all
+      // A transaction that failed is run again only under StopOnError, where it stopped the
+      // run before; it sends again the items that did not go through, never those that did.
+      if (failed && !stopOnError_) continue;
       if (h.Script().empty() && stopOnError_) return kEmptyScript;
       // Without StopOnError a header that cannot be prepared is executed all the same, and
       // fails on its state.
-      const std::int32_t prepared = prepareToRun(h);
+      const std::int32_t prepared = failed ? h.PrepareAgain() : prepareToRun(h);
       if (prepared != 0 && stopOnError_) return prepared;
       const std::int32_t result = h.Execute();
       if (result == 0) h.set_eDateTime(TDateTime::Now());

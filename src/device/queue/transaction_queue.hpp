@@ -168,7 +168,15 @@ class THeadersItem : public platform::CollectionItem {
   // Copies the items of `value`.
   void set_Script(const TScriptValues& value) { script_.Assign(value); }
 
+  // Prepares the items of an unprepared or waiting transaction; items that ran already
+  // (sis_Executed) are left as they are.
   std::int32_t Prepare();
+  // Makes a transaction that ended in failure (states 4 to 10) ready to run again: the
+  // items that failed, and those its run never reached, are prepared; the items that ran
+  // keep their answers and are not sent again. -33049 for a header in any other state; a
+  // header whose items cannot be prepared keeps its end state.
+  std::int32_t PrepareAgain();
+  // Runs the script's items in order, skipping those that ran already.
   std::int32_t Execute();
   std::int32_t set_ItemStatus(TTQItemStatus value);
   std::int32_t set_eDateTime(TDateTime value);
@@ -178,6 +186,9 @@ class THeadersItem : public platform::CollectionItem {
   TTransactionQueue* queue() const;
 
  private:
+  // Prepare (again false) and PrepareAgain (again true).
+  std::int32_t prepare(bool again);
+  bool endedInFailure() const;
   std::int32_t runScript(TTransactionQueue& queue);
 
   std::u16string id_;

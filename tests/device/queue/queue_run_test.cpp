@@ -166,20 +166,21 @@ TEST_F(QueueRun, DeviceInformationWithATabReadsItsErrorField) {
   EXPECT_EQ(host.item(id, 0).Status(), S::sis_ExecutedWithLogicalError);
 }
 
-// Runs of every transaction: with StopOnError the run stops at the first failing one (and
-// a later run stops there again, without sending anything); without it every transaction
-// runs and the result is 0. OrderType 1 runs from the last to the first.
+// Runs of every transaction: with StopOnError the run stops at the first failing one, and
+// a later run takes that one again and then the rest; without it every transaction runs
+// once and the result is 0. OrderType 1 runs from the last to the first.
 TEST(QueueRunAll, ExecuteAllTransactions) {
   struct Case {
     bool stopOnError;
     std::int32_t order;
     std::int32_t first, second;
     std::vector<std::uint16_t> received;
+    S failing;  // the failing transaction's state in the end
   };
   const Case cases[] = {
-      {true, 0, kDeviceError, kWrongHeaderState, {48, 49}},
-      {false, 0, 0, 0, {48, 49, 53}},
-      {false, 1, 0, 0, {53, 49, 48}},
+      {true, 0, kDeviceError, 0, {48, 49, 49, 53}, S::sis_Executed},
+      {false, 0, 0, 0, {48, 49, 53}, S::sis_NotExecutedScript},
+      {false, 1, 0, 0, {53, 49, 48}, S::sis_NotExecutedScript},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.stopOnError << " " << c.order);
@@ -194,12 +195,62 @@ TEST(QueueRunAll, ExecuteAllTransactions) {
     d.play(49, {type2_fields(kDeviceError)});
 
     EXPECT_EQ(h.queue.execute_AllTransactions(c.order), c.first);
+    if (c.stopOnError) {
+      EXPECT_EQ(h.header(last).Status(), S::sis_UnPrepared);
+    }
     EXPECT_EQ(h.queue.execute_AllTransactions(c.order), c.second);
     EXPECT_EQ(commandsOf(d.sent()), c.received);
     EXPECT_EQ(h.header(a).Status(), S::sis_Executed);
-    EXPECT_EQ(h.header(b).Status(), S::sis_NotExecutedScript);
-    EXPECT_EQ(h.header(last).Status(), c.stopOnError ? S::sis_UnPrepared : S::sis_Executed);
+    EXPECT_EQ(h.header(b).Status(), c.failing);
+    EXPECT_EQ(h.header(last).Status(), S::sis_Executed);
   }
+}
+
+// Under StopOnError a transaction that failed is run again by each later run until it
+// succeeds, and only then do the transactions after it run. Run again, it sends its failed
+// command and those its run never reached, never a command the device took already: with
+// StopOnFirstError off only the failed one in the middle goes again.
+TEST(QueueRunAll, AFailedTransactionRunsAgainWithoutTheCommandsThatWentThrough) {
+  QueueHost h(Transport::Pty);
+  ScriptedDevice d(h.rig);
+  const std::u16string receipt = h.transaction({u"48,a", u"49,b", u"53,c"});
+  const std::u16string loose = h.transaction({u"38,x", u"39,y", u"40,z"}, false);
+  const std::u16string after = h.transaction({u"56"});
+  struct Step {
+    std::vector<std::pair<std::uint16_t, std::int32_t>> answers;  // in sending order; then 0
+    std::int32_t result;
+    std::vector<std::uint16_t> sent;
+    std::vector<S> headers;
+  };
+  const S waiting = S::sis_UnPrepared, partly = S::sis_PartlyExecutedScript, done = S::sis_Executed;
+  const Step steps[] = {
+      {{{48, 0}, {49, kDeviceError}}, kDeviceError, {48, 49}, {partly, waiting, waiting}},
+      {{{49, kDeviceError}}, kDeviceError, {49}, {partly, waiting, waiting}},
+      {{{49, 0}, {53, 0}, {38, 0}, {39, kDeviceError}}, kDeviceError, {49, 53, 38, 39, 40}, {done, partly, waiting}},
+      {{}, 0, {39, 56}, {done, done, done}},
+      {{}, 0, {}, {done, done, done}},
+  };
+  std::size_t before = 0;
+  for (std::size_t n = 0; n < std::size(steps); ++n) {
+    const Step& step = steps[n];
+    SCOPED_TRACE(n);
+    // Each answer carries its command's number.
+    for (const auto& [command, code] : step.answers) d.play(command, {type2_fields(code, {std::to_string(command)})});
+    EXPECT_EQ(h.queue.execute_AllTransactions(0), step.result);
+    EXPECT_EQ(h.code(), step.result);
+    const std::vector<std::uint16_t> sent = commandsOf(d.sent());
+    EXPECT_EQ(std::vector<std::uint16_t>(sent.begin() + static_cast<std::ptrdiff_t>(before), sent.end()), step.sent);
+    before = sent.size();
+    EXPECT_EQ((std::vector<S>{h.header(receipt).Status(), h.header(loose).Status(), h.header(after).Status()}),
+              step.headers);
+  }
+  // The items that went through the first time kept their answers.
+  EXPECT_EQ(h.itemValue(receipt, 0, u"OUTPUT"), u"0\t48");
+  EXPECT_EQ(h.itemValue(loose, 0, u"OUTPUT"), u"0\t38");
+  EXPECT_EQ(h.itemValue(loose, 2, u"OUTPUT"), u"0");
+  EXPECT_EQ(itemStatuses(h, loose), std::vector<S>(3, S::sis_Executed));
+  // A transaction that ran is still not run again on its own.
+  EXPECT_EQ(h.queue.execute_Transaction(loose), kWrongHeaderState);
 }
 
 class QueueRunOlderFormat : public QueueRun {
