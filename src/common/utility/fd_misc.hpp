@@ -302,16 +302,19 @@ class TFDMisc : public platform::Component {
   // ---- CSV: every value in double quotes and followed by ";" ----
 
   // One field: the value without leading blanks (unless it is all blanks), in quotes, and ";".
-  // Quotes inside are not doubled.
+  // Quotes inside are doubled; a value without quotes is written as it is.
   static std::u16string csv_This(std::u16string_view inputValue);
   // 0 when the first `len` characters of the text are more than one, begin with a double
   // quote and end with one, or with one and ";"; otherwise -10529.
   static int check_For_CSVStandart(std::u16string_view tmpSource, int len);
-  // The text before the first ";" without one leading and one trailing quote; when
-  // deleting, that text and the ";" leave the source (all of it when there is no ";").
+  // The first value: a value in quotes as csv_This writes it, whole, with its doubled
+  // quotes made single again (a ";" inside is part of it); otherwise, as older files hold
+  // them, the text before the first ";" without one leading and one trailing quote. When
+  // deleting, the value and its ";" leave the source (all of it when there is no ";").
   static std::u16string get_CSV_Value(std::u16string& sourceString, bool deleteSource);
-  // Splits a trimmed CSV line into the list: 0, -10529 for a line that is not CSV (the
-  // list stays empty), -1 without a list or on failure. A ";" inside a value splits it.
+  // Splits a trimmed CSV line into the list, value by value as get_CSV_Value reads them:
+  // 0, -10529 for a line that is not CSV (the list stays empty), -1 without a list or on
+  // failure.
   static int fill_CSV_ToList(std::u16string_view sourceString, StringList* targetList);
   // The same; with `check_ForHeader`, a line whose first value equals either header value
   // exactly adds nothing and gives -10530.

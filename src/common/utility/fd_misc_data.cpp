@@ -3,7 +3,9 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <random>
+#include <utility>
 
 #include "common/utility/digest.hpp"
 #include "common/utility/fd_misc.hpp"
@@ -22,6 +24,30 @@ using platform::toUtf8;
 
 constexpr int kNotCsv = -10529;
 constexpr int kHeaderRow = -10530;
+
+// A value at the start of `text` in quotes as csv_This writes it: every quote inside
+// doubled, the closing quote followed by ";" or by the end of the text. The value and the
+// number of characters it takes, with its ";"; nothing when the text holds no such value,
+// as a line of an older file whose value held a quote that was not doubled.
+std::optional<std::pair<std::u16string, std::size_t>> quotedValue(std::u16string_view text) {
+  if (text.empty() || text.front() != u'"') return std::nullopt;
+  std::u16string value;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i] != u'"') {
+      value += text[i];
+    } else if (i + 1 < text.size() && text[i + 1] == u'"') {
+      value += u'"';
+      ++i;
+    } else if (i + 1 == text.size()) {
+      return std::pair{std::move(value), text.size()};
+    } else if (text[i + 1] == u';') {
+      return std::pair{std::move(value), i + 2};
+    } else {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
 
 std::u16string digestHex(const Md5::Digest& digest, HexCase hexCase) {
   std::u16string out;
@@ -165,7 +191,11 @@ bool TFDMisc::fill_ComPortsCombo() {
 std::u16string TFDMisc::csv_This(std::u16string_view inputValue) {
   const std::u16string_view rest = detail::trimLeft(inputValue);
   std::u16string out = u"\"";
-  out += rest.empty() ? inputValue : rest;
+  for (char16_t c : rest.empty() ? inputValue : rest) {
+    // A quote inside is doubled, so that a reader finds where the value ends.
+    if (c == u'"') out += u'"';
+    out += c;
+  }
   out += u"\";";
   return out;
 }
@@ -178,6 +208,11 @@ int TFDMisc::check_For_CSVStandart(std::u16string_view tmpSource, int len) {
 }
 
 std::u16string TFDMisc::get_CSV_Value(std::u16string& sourceString, bool deleteSource) {
+  if (auto quoted = quotedValue(sourceString)) {
+    if (deleteSource) sourceString.erase(0, quoted->second);
+    return std::move(quoted->first);
+  }
+  // Older lines: the text before the next ";", without its quotes.
   std::u16string value = get_Value_Before(sourceString, u";", deleteSource);
   if (!value.empty() && value.front() == u'"') value.erase(0, 1);
   if (!value.empty() && value.back() == u'"') value.pop_back();

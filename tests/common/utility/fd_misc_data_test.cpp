@@ -132,7 +132,10 @@ TEST(FDMiscCsv, QuotingOneValue) {
   EXPECT_EQ(TFDMisc::csv_This(u"  abc "), u"\"abc \";");
   EXPECT_EQ(TFDMisc::csv_This(u""), u"\"\";");
   EXPECT_EQ(TFDMisc::csv_This(u"   "), u"\"   \";");
-  EXPECT_EQ(TFDMisc::csv_This(u"a\"b"), u"\"a\"b\";");
+  // Quotes inside are doubled; the delimiter needs nothing more than the quotes around.
+  EXPECT_EQ(TFDMisc::csv_This(u"a\"b"), u"\"a\"\"b\";");
+  EXPECT_EQ(TFDMisc::csv_This(u" \"x\""), u"\"\"\"x\"\"\";");
+  EXPECT_EQ(TFDMisc::csv_This(u"a;b"), u"\"a;b\";");
 }
 
 TEST(FDMiscCsv, FormatCheck) {
@@ -156,6 +159,8 @@ TEST(FDMiscCsv, FormatCheck) {
 TEST(FDMiscCsv, RoundTrips) {
   const std::vector<Items> rows = {
       {u"a"}, {u"1", u"two words", u""}, {u"\u0160ibenik", u"12.50", u"x"}, {u"", u""},
+      // Values holding quotes and the delimiter come back whole.
+      {u"96", u"Q\"x;y\t", u"z"}, {u"\"", u";", u"\";\"", u"a\"\"b"}, {u"end\"", u"\"start", u";\""},
   };
   for (const auto& row : rows) {
     std::u16string line;
@@ -167,6 +172,26 @@ TEST(FDMiscCsv, RoundTrips) {
   StringList list;
   EXPECT_EQ(TFDMisc::fill_CSV_ToList(u"\"a\";\"b\"", &list), 0);  // the last ";" may be missing
   EXPECT_EQ(list.items(), (Items{u"a", u"b"}));
+}
+
+// Lines written before quotes were doubled read as they always did: a value whose quote
+// inside was not doubled is the text before the next ";", without its own quotes.
+TEST(FDMiscCsv, LinesOfOlderFilesReadAsBefore) {
+  struct Case {
+    const char16_t* line;
+    Items values;
+  };
+  const Case cases[] = {
+      {u"\"a\"b\";\"c\";", {u"a\"b", u"c"}},
+      {u"\"ab\"\";\"c\";", {u"ab\"", u"c"}},
+      {u"\"x\";\"\"\";", {u"x", u"\""}},
+      {u"\"1\";\"say \"hi\"\";\"2\"", {u"1", u"say \"hi\"", u"2"}},
+  };
+  for (const Case& c : cases) {
+    StringList list;
+    ASSERT_EQ(TFDMisc::fill_CSV_ToList(c.line, &list), 0) << platform::toUtf8(c.line);
+    EXPECT_EQ(list.items(), c.values) << platform::toUtf8(c.line);
+  }
 }
 
 TEST(FDMiscCsv, RejectedLinesLeaveTheListEmpty) {
@@ -190,6 +215,9 @@ TEST(FDMiscCsv, OneValueAtATime) {
   EXPECT_EQ(source, u"\"a\";\"b\";");
   EXPECT_EQ(TFDMisc::get_CSV_Value(source, true), u"a");
   EXPECT_EQ(source, u"\"b\";");
+  source = TFDMisc::csv_This(u"x;\"y") + TFDMisc::csv_This(u"z");
+  EXPECT_EQ(TFDMisc::get_CSV_Value(source, true), u"x;\"y");
+  EXPECT_EQ(source, u"\"z\";");
 }
 
 }  // namespace

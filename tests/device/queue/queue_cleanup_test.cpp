@@ -135,6 +135,38 @@ TEST_F(ErrorFile, RecordsAreAppendedAndStayInTheList) {
                                                          u""}));
 }
 
+// A record's texts may hold quotes and the file's delimiter, as receipt texts and answers
+// do: each field of each line reads back whole, and the columns stay in place.
+TEST_F(ErrorFile, QuotesAndDelimitersInValuesReadBackWhole) {
+  // A command the device does not answer leaves a record with its input.
+  host.rig.dev().set_repeatCount(1);
+  host.rig.sim().push_fault(sim::Fault::silence().for_command(96));
+  const std::u16string id = host.transaction({u"96,Q\"x;y\t"});
+  EXPECT_EQ(host.queue.execute_Transaction(id), protocol_codes::kTimeOut);
+  TTQErrorsList& records = host.queue.LastErrors().List();
+  ASSERT_EQ(records.Count(), 2);
+  ASSERT_EQ(records.Items(0).Input, u"Q\"x;y\t");
+  // The texts of a record can be written, as a device's answer and message could read.
+  records.Items(1).Output = u"0\tA;\"B\"";
+  records.Items(1).ErrorMessage = u"The status is still \"executing\"; try later.";
+
+  ASSERT_EQ(host.queue.save_Errors_ToFile(path()), 0);
+  platform::StringList lines;
+  lines.set_Text(platform::fromUtf8(file()));
+  ASSERT_EQ(lines.Count(), 3);
+  for (int i = 0; i < records.Count(); ++i) {
+    SCOPED_TRACE(i);
+    const TTQErrorsItem& e = records.Items(i);
+    std::vector<std::u16string> expected = {e.ID,         e.HeaderID, e.eDateTime.text(),          platform::intToStr(e.ErrorCode),
+                                            e.ErrorMessage, e.ScriptID, platform::intToStr(e.CMD), e.Input,
+                                            e.Output};
+    expected.insert(expected.end(), e.sb.begin(), e.sb.end());
+    platform::StringList fields;
+    ASSERT_EQ(common::TFDMisc::fill_CSV_ToList(lines[i + 1], &fields), 0);
+    EXPECT_EQ(fields.items(), expected);
+  }
+}
+
 TEST_F(ErrorFile, FailedWriteLeavesTheOldFileWhole) {
   host.queue.execute_Transaction(u"none");
   ASSERT_EQ(host.queue.save_Errors_ToFile(path()), 0);
