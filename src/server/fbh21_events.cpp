@@ -66,6 +66,13 @@ void TVARNIK_FBH21::report_Error(std::int32_t code, std::u16string_view message)
   if (!status.empty()) log_Tracking(status);
 }
 
+void TVARNIK_FBH21::textCut(std::int32_t code) {
+  if (!dm_) return;
+  fireIf(dm_->settings().EventsMode.active_OnError, "OnError",
+         {code, errors().get_ErrorMessageByCode(code) +
+                    u" A text cannot carry U+0000 over the bus: the text was cut at its first U+0000."});
+}
+
 void TVARNIK_FBH21::log_Tracking(std::u16string_view entry) {
   if (!dm_) return;
   const TTrackingMode& t = dm_->settings().Tracking_Mode;

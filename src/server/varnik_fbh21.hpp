@@ -34,6 +34,9 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
   static const platform::automation::EventInterface& eventTable();
   const platform::automation::Interface& dispatchInterface() const override { return dispatchTable(); }
   const platform::automation::EventInterface* eventInterface() const override { return &eventTable(); }
+  // A text of a member's reply held U+0000 and was cut there: OnError with the code; the
+  // member's result and lastError_Code stay as the member made them.
+  void textCut(std::int32_t code) override;
 
   // ---- connection and commands
   std::int32_t open_Connection();
