@@ -226,6 +226,11 @@ void Tdm::set_err_Code(std::int32_t value) {
 
 void Tdm::DataModuleCreate() {
   fill_SystemInfoKeys();
+  // Whatever the steps below reach, the object starts with nothing changed.
+  struct Baseline {
+    Tdm& dm;
+    ~Baseline() { dm.inFile_ = keyTexts(dm.settings_); }
+  } baseline{*this};
   set_err_Code(set_DefaultSettings());
   if (err_Code() != 0) return;
   if (!std::filesystem::exists(settingsFilePath())) {
@@ -242,7 +247,7 @@ void Tdm::DataModuleDestroy() {
     FiscalDevice1.RS232().closeConnection();
   else if (type == device::TCommunicationType::ct_TCPIP && FiscalDevice1.TCPIP().Active())
     FiscalDevice1.TCPIP().closeConnection();
-  save_Settings();
+  save_ChangedSettings();
 }
 
 std::u16string Tdm::baseFolder() {
@@ -352,6 +357,7 @@ std::int32_t Tdm::load_Settings() {
     const IniFile ini(path);
     for (const KeyRow& row : kKeys) row.load(ini, settings_);
     set_DM_Language(common::TErrorLanguages::English);
+    inFile_ = keyTexts(settings_);
     result = 0;
   } catch (...) {
     result = dm_codes::kGeneral;
@@ -372,11 +378,44 @@ std::int32_t Tdm::save_Settings() {
     ini.BeginUpdate();
     for (const KeyRow& row : kKeys) row.save(ini, settings_);
     result = ini.EndUpdate() ? 0 : dm_codes::kGeneral;
+    if (result == 0) inFile_ = keyTexts(settings_);
   } catch (...) {
     result = dm_codes::kGeneral;
   }
   if (result != 0) set_err_Code(result);
   return result;
+}
+
+std::vector<std::u16string> Tdm::keyTexts(const S& s) {
+  // The rows' own writers into a file that is never saved (no path, held in an update).
+  IniFile scratch("");
+  scratch.BeginUpdate();
+  std::vector<std::u16string> texts;
+  for (const KeyRow& row : kKeys) {
+    row.save(scratch, s);
+    texts.push_back(scratch.ReadString(kSection, row.key, u""));
+  }
+  return texts;
+}
+
+std::int32_t Tdm::save_ChangedSettings() {
+  try {
+    const std::vector<std::u16string> now = keyTexts(settings_);
+    std::vector<const KeyRow*> changed;
+    for (std::size_t i = 0; i < now.size(); ++i)
+      if (i >= inFile_.size() || now[i] != inFile_[i]) changed.push_back(&kKeys[i]);
+    if (changed.empty()) return 0;
+    const std::string path = settingsFilePath();
+    const auto fileLock = platform::lockFile(path);
+    IniFile ini(path);
+    ini.BeginUpdate();
+    for (const KeyRow* row : changed) row->save(ini, settings_);
+    if (!ini.EndUpdate()) return dm_codes::kGeneral;
+    inFile_ = now;
+    return 0;
+  } catch (...) {
+    return dm_codes::kGeneral;
+  }
 }
 
 void Tdm::set_DM_Language(common::TErrorLanguages language) {

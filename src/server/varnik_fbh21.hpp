@@ -193,7 +193,10 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
   // The end of a member that saves the settings: OnError with the member's message on a
   // failure, OnAfterChangeSettings otherwise.
   std::int32_t announce(std::int32_t result, std::int32_t settingsIndex, std::u16string_view failureLine);
-  std::int32_t saveAndAnnounce(std::int32_t settingsIndex, std::u16string_view failureLine);
+  // save_Settings; when it fails the record goes back to `before`, as the file kept it.
+  std::int32_t saveOrRestore(const TComServer_GlobalSettings& before);
+  std::int32_t saveAndAnnounce(const TComServer_GlobalSettings& before, std::int32_t settingsIndex,
+                               std::u16string_view failureLine);
 
   // ---- status (fbh21_status.cpp)
   bool connectedStatusBit(int byteIndex, int bitIndex);
