@@ -122,7 +122,12 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes) {
   if (ok) ok = ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (ok) ok = std::rename(tmpl.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(tmpl.c_str());
+  if (!ok) {
+    // The caller may tell why (a full disk, a file-size limit): the clean-up keeps errno.
+    const int why = errno;
+    ::unlink(tmpl.c_str());
+    errno = why;
+  }
   return ok;
 }
 

@@ -70,7 +70,7 @@ class IniFile {
 
 // Writes `bytes` to `path` through a fresh temporary file in the same folder and rename(),
 // so readers see either the old or the new file whole. False on any failure (the old file
-// is then unchanged).
+// is then unchanged, and errno tells the failure).
 bool writeFileAtomically(const std::string& path, std::string_view bytes);
 
 // Reads a whole file; false when it cannot be read.

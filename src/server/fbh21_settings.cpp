@@ -13,6 +13,7 @@
 #include "platform/clock.hpp"
 #include "platform/format_settings.hpp"
 #include "platform/text.hpp"
+#include "server/fbh21_tracking_log.hpp"
 #include "server/varnik_fbh21.hpp"
 
 namespace varnik::server {
@@ -185,6 +186,16 @@ std::int32_t TVARNIK_FBH21::set_RS232_Timeouts(std::uint32_t ReadIntervalTimeout
 // ---------------------------------------------------------------------------------------
 // Tracking log
 
+bool TVARNIK_FBH21::adoptable(const std::u16string& file) {
+  return trackingFileAdoptable(platform::toUtf8(file), dm_->FiscalDevice1.dd().CodePage());
+}
+
+// The file the object already logs to needs no second look: a script entry in it would
+// otherwise make the log refuse its own file.
+bool TVARNIK_FBH21::isCurrentLog(const TTrackingMode& t, const std::u16string& file) {
+  return file == t.Path + t.FileName;
+}
+
 std::int32_t TVARNIK_FBH21::set_TrackingMode(bool Value) {
   if (!check_Components()) return codes::kGeneral;
   const TComServer_GlobalSettings before = dm_->settings();
@@ -197,6 +208,15 @@ std::int32_t TVARNIK_FBH21::set_TrackingMode_Path(std::u16string Value) {
   if (!check_Components()) return codes::kGeneral;
   const std::u16string folder = common::TFDMisc::checkForPathDelimiter(common::detail::trim(Value));
   if (!exists(folder, true)) return announce(codes::kNoFolder, index::kTrackingPath, kFailure);
+  // The folder and the file name point at the file the log will take: another program's file
+  // is refused, and a folder where the log cannot be written as well.
+  const TTrackingMode& t = dm_->settings().Tracking_Mode;
+  const std::u16string file = folder + t.FileName;
+  if (!isCurrentLog(t, file)) {
+    if (!adoptable(file)) return announce(codes::kNoFolder, index::kTrackingPath, kFailure);
+    if (!exists(file, false))
+      if (const std::int32_t test = writeTest(file); test != 0) return announce(test, index::kTrackingPath, kFailure);
+  }
   const TComServer_GlobalSettings before = dm_->settings();
   dm_->settings().Tracking_Mode.Path = folder;
   return saveAndAnnounce(before, index::kTrackingPath, kFailure);
@@ -216,8 +236,15 @@ std::int32_t TVARNIK_FBH21::set_TrackingMode_FileName(std::u16string Value) {
   TTrackingMode& t = dm_->settings().Tracking_Mode;
   t.FileName = name;
   if (!exists(t.Path, true)) return announce(codes::kNoFolder, index::kTrackingFileName, kFailure);
-  // An existing file takes the new name at the next save.
-  if (exists(t.Path + name, false)) return announce(0, index::kTrackingFileName, kFailure);
+  if (exists(t.Path + name, false)) {
+    // Another program's file is not the log's to cut: the name is refused and not kept.
+    if (!isCurrentLog(before.Tracking_Mode, t.Path + name) && !adoptable(t.Path + name)) {
+      t.FileName = before.Tracking_Mode.FileName;
+      return announce(codes::kBadFileName, index::kTrackingFileName, kFailure);
+    }
+    // An existing log takes the new name at the next save.
+    return announce(0, index::kTrackingFileName, kFailure);
+  }
   if (const std::int32_t test = writeTest(t.Path + name); test != 0)
     return announce(test, index::kTrackingFileName, kFailure);
   return saveAndAnnounce(before, index::kTrackingFileName, kFailure);

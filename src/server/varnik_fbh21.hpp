@@ -193,6 +193,9 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
   // The end of a member that saves the settings: OnError with the member's message on a
   // failure, OnAfterChangeSettings otherwise.
   std::int32_t announce(std::int32_t result, std::int32_t settingsIndex, std::u16string_view failureLine);
+  // Whether the tracking log may take this file (folder + name) as its own.
+  bool adoptable(const std::u16string& file);
+  static bool isCurrentLog(const TTrackingMode& t, const std::u16string& file);
   // save_Settings; when it fails the record goes back to `before`, as the file kept it.
   std::int32_t saveOrRestore(const TComServer_GlobalSettings& before);
   std::int32_t saveAndAnnounce(const TComServer_GlobalSettings& before, std::int32_t settingsIndex,
