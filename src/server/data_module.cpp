@@ -1,8 +1,10 @@
 #include "server/data_module.hpp"
 
+#include <chrono>
 #include <exception>
 #include <filesystem>
 
+#include "common/errors/log_settings.hpp"
 #include "platform/alerts.hpp"
 #include "platform/file_lock.hpp"
 #include "platform/folders.hpp"
@@ -256,6 +258,19 @@ std::u16string Tdm::baseFolder() {
 }
 
 std::string Tdm::settingsFilePath() const { return platform::toUtf8(settings_.ini_Path + settings_.ini_File); }
+
+std::size_t Tdm::removeLeftoverTemporaryFiles() {
+  constexpr std::chrono::minutes kInUse{1};
+  const std::u16string base = baseFolder();
+  std::size_t removed = platform::removeStaleTemporaryFiles(platform::toUtf8(base), kInUse, true);
+  removed += platform::removeStaleTemporaryFiles(platform::toUtf8(common::projectLogFolder()), kInUse, true);
+  // The tracking folder may be a folder of the user's: only the log's own temporary files.
+  const IniFile ini(platform::toUtf8(base) + "Settings/settings.ini");
+  const std::string folder = platform::toUtf8(ini.ReadString(kSection, u"Tracking_Mode_Path", kTrackingFolderName));
+  const std::string file = platform::toUtf8(ini.ReadString(kSection, u"Tracking_Mode_FileName", u"varnik_Log.txt"));
+  if (!file.empty()) removed += platform::removeStaleTemporaryFiles(folder, kInUse, false, file);
+  return removed;
+}
 
 void Tdm::calculate_ZarnPatch(std::u16string& folder) {
   folder = baseFolder();

@@ -150,6 +150,12 @@ class Tdm : public platform::Component {
   // The settings file: settings folder + settings file name (UTF-8).
   std::string settingsFilePath() const;
 
+  // At start: removes what atomic writes of a server killed mid-write left, older than a
+  // minute, in the server's own folders: the base folder with its sub-folders, the program's
+  // log folder with its sub-folders, and, in the tracking folder the settings file names, the
+  // tracking log's own temporary files. The number removed.
+  static std::size_t removeLeftoverTemporaryFiles();
+
  private:
   void DataModuleCreate();
   void DataModuleDestroy();
