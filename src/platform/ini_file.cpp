@@ -95,10 +95,6 @@ mode_t currentUmask() {
   return mask;
 }
 
-}  // namespace
-
-namespace {
-
 // The temporary file of an atomic write: the file's name, this suffix and mkstemp's six
 // letters or digits.
 constexpr std::string_view kTempSuffix = ".tmp";
