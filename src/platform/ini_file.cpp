@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -93,10 +95,50 @@ mode_t currentUmask() {
   return mask;
 }
 
+// The temporary file of an atomic write: the file's name, this suffix and mkstemp's six
+// letters or digits.
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::size_t kTempRandom = 6;
+
+bool isTemporaryOf(std::string_view name, std::string_view target) {
+  const std::size_t tail = kTempSuffix.size() + kTempRandom;
+  if (name.size() <= tail) return false;
+  const std::string_view file = name.substr(0, name.size() - tail);
+  if (!target.empty() && file != target) return false;
+  if (name.substr(file.size(), kTempSuffix.size()) != kTempSuffix) return false;
+  for (char c : name.substr(name.size() - kTempRandom))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
 }  // namespace
 
+std::size_t removeStaleTemporaryFiles(const std::string& folder, std::chrono::seconds minAge, bool recursive,
+                                      std::string_view target) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return 0;
+  const auto now = fs::file_time_type::clock::now();
+  std::size_t removed = 0;
+  for (const fs::directory_entry& entry : it) {
+    // Links are never followed: only what lies in the folder itself counts.
+    const fs::file_status status = entry.symlink_status(ec);
+    if (ec) continue;
+    if (fs::is_directory(status)) {
+      if (recursive) removed += removeStaleTemporaryFiles(entry.path().string(), minAge, recursive, target);
+      continue;
+    }
+    if (!fs::is_regular_file(status) || !isTemporaryOf(entry.path().filename().string(), target)) continue;
+    const auto written = fs::last_write_time(entry.path(), ec);
+    if (ec || now - written < minAge) continue;
+    if (fs::remove(entry.path(), ec)) ++removed;
+  }
+  return removed;
+}
+
 bool writeFileAtomically(const std::string& path, std::string_view bytes) {
-  std::string tmpl = path + ".tmpXXXXXX";
+  std::string tmpl = path + std::string(kTempSuffix) + std::string(kTempRandom, 'X');
   int fd = mkstemp(tmpl.data());
   if (fd < 0) return false;
   bool ok = true;
@@ -122,7 +164,12 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes) {
   if (ok) ok = ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (ok) ok = std::rename(tmpl.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(tmpl.c_str());
+  if (!ok) {
+    // The caller may tell why (a full disk, a file-size limit): the clean-up keeps errno.
+    const int why = errno;
+    ::unlink(tmpl.c_str());
+    errno = why;
+  }
   return ok;
 }
 

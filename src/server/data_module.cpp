@@ -1,8 +1,10 @@
 #include "server/data_module.hpp"
 
+#include <chrono>
 #include <exception>
 #include <filesystem>
 
+#include "common/errors/log_settings.hpp"
 #include "platform/alerts.hpp"
 #include "platform/file_lock.hpp"
 #include "platform/folders.hpp"
@@ -226,6 +228,11 @@ void Tdm::set_err_Code(std::int32_t value) {
 
 void Tdm::DataModuleCreate() {
   fill_SystemInfoKeys();
+  // Whatever the steps below reach, the object starts with nothing changed.
+  struct Baseline {
+    Tdm& dm;
+    ~Baseline() { dm.inFile_ = keyTexts(dm.settings_); }
+  } baseline{*this};
   set_err_Code(set_DefaultSettings());
   if (err_Code() != 0) return;
   if (!std::filesystem::exists(settingsFilePath())) {
@@ -242,7 +249,7 @@ void Tdm::DataModuleDestroy() {
     FiscalDevice1.RS232().closeConnection();
   else if (type == device::TCommunicationType::ct_TCPIP && FiscalDevice1.TCPIP().Active())
     FiscalDevice1.TCPIP().closeConnection();
-  save_Settings();
+  save_ChangedSettings();
 }
 
 std::u16string Tdm::baseFolder() {
@@ -251,6 +258,19 @@ std::u16string Tdm::baseFolder() {
 }
 
 std::string Tdm::settingsFilePath() const { return platform::toUtf8(settings_.ini_Path + settings_.ini_File); }
+
+std::size_t Tdm::removeLeftoverTemporaryFiles() {
+  constexpr std::chrono::minutes kInUse{1};
+  const std::u16string base = baseFolder();
+  std::size_t removed = platform::removeStaleTemporaryFiles(platform::toUtf8(base), kInUse, true);
+  removed += platform::removeStaleTemporaryFiles(platform::toUtf8(common::projectLogFolder()), kInUse, true);
+  // The tracking folder may be a folder of the user's: only the log's own temporary files.
+  const IniFile ini(platform::toUtf8(base) + "Settings/settings.ini");
+  const std::string folder = platform::toUtf8(ini.ReadString(kSection, u"Tracking_Mode_Path", kTrackingFolderName));
+  const std::string file = platform::toUtf8(ini.ReadString(kSection, u"Tracking_Mode_FileName", u"varnik_Log.txt"));
+  if (!file.empty()) removed += platform::removeStaleTemporaryFiles(folder, kInUse, false, file);
+  return removed;
+}
 
 void Tdm::calculate_ZarnPatch(std::u16string& folder) {
   folder = baseFolder();
@@ -352,6 +372,7 @@ std::int32_t Tdm::load_Settings() {
     const IniFile ini(path);
     for (const KeyRow& row : kKeys) row.load(ini, settings_);
     set_DM_Language(common::TErrorLanguages::English);
+    inFile_ = keyTexts(settings_);
     result = 0;
   } catch (...) {
     result = dm_codes::kGeneral;
@@ -372,11 +393,44 @@ std::int32_t Tdm::save_Settings() {
     ini.BeginUpdate();
     for (const KeyRow& row : kKeys) row.save(ini, settings_);
     result = ini.EndUpdate() ? 0 : dm_codes::kGeneral;
+    if (result == 0) inFile_ = keyTexts(settings_);
   } catch (...) {
     result = dm_codes::kGeneral;
   }
   if (result != 0) set_err_Code(result);
   return result;
+}
+
+std::vector<std::u16string> Tdm::keyTexts(const S& s) {
+  // The rows' own writers into a file that is never saved (no path, held in an update).
+  IniFile scratch("");
+  scratch.BeginUpdate();
+  std::vector<std::u16string> texts;
+  for (const KeyRow& row : kKeys) {
+    row.save(scratch, s);
+    texts.push_back(scratch.ReadString(kSection, row.key, u""));
+  }
+  return texts;
+}
+
+std::int32_t Tdm::save_ChangedSettings() {
+  try {
+    const std::vector<std::u16string> now = keyTexts(settings_);
+    std::vector<const KeyRow*> changed;
+    for (std::size_t i = 0; i < now.size(); ++i)
+      if (i >= inFile_.size() || now[i] != inFile_[i]) changed.push_back(&kKeys[i]);
+    if (changed.empty()) return 0;
+    const std::string path = settingsFilePath();
+    const auto fileLock = platform::lockFile(path);
+    IniFile ini(path);
+    ini.BeginUpdate();
+    for (const KeyRow* row : changed) row->save(ini, settings_);
+    if (!ini.EndUpdate()) return dm_codes::kGeneral;
+    inFile_ = now;
+    return 0;
+  } catch (...) {
+    return dm_codes::kGeneral;
+  }
 }
 
 void Tdm::set_DM_Language(common::TErrorLanguages language) {

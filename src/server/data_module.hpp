@@ -2,13 +2,15 @@
 // (the device component with its connectors, the script engine, the transaction queue, the file
 // sniffer, the three model components, the utility components, the error containers)
 // and the server's settings record with its file "settings.ini". Every object has its own data
-// module and its own copy of the settings, loaded from the one file; the last writer wins.
-// A data module lives on its object's apartment and is destroyed with the object, which
-// closes its port and saves its settings.
+// module and its own copy of the settings, loaded from the one file; a saving member writes
+// the whole record (the last writer wins). A data module lives on its object's apartment and
+// is destroyed with the object, which closes its port and writes only the keys its object
+// changed since the file was last read or saved, so other objects' saved values survive.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/errors/err_container.hpp"
 #include "common/utility/fd_misc.hpp"
@@ -108,7 +110,7 @@ class Tdm : public platform::Component {
   // Runs the creation handler: defaults, folders, and the settings file loaded (written first
   // when missing).
   Tdm();
-  // The destruction handler: closes an open port and saves the settings.
+  // The destruction handler: closes an open port and saves the keys its object changed.
   ~Tdm() override;
 
   common::TFDMisc FDMisc1{this};
@@ -136,6 +138,10 @@ class Tdm : public platform::Component {
   std::int32_t set_DefaultSettings();
   std::int32_t load_Settings();
   std::int32_t save_Settings();
+  // Writes only the keys whose values differ from those last loaded or saved: the file is
+  // read afresh, those keys changed and the file written under its lock; nothing is written
+  // when nothing changed. 0, or -1 when the file cannot be written.
+  std::int32_t save_ChangedSettings();
   void set_DM_Language(common::TErrorLanguages language);
   std::int32_t create_SettingsFolder();
   std::int32_t create_TrackingFolder();
@@ -144,13 +150,24 @@ class Tdm : public platform::Component {
   // The settings file: settings folder + settings file name (UTF-8).
   std::string settingsFilePath() const;
 
+  // At start: removes what atomic writes of a server killed mid-write left, older than a
+  // minute, in the server's own folders: the base folder with its sub-folders, the program's
+  // log folder with its sub-folders, and, in the tracking folder the settings file names, the
+  // tracking log's own temporary files. The number removed.
+  static std::size_t removeLeftoverTemporaryFiles();
+
  private:
   void DataModuleCreate();
   void DataModuleDestroy();
   // The base folder path, without creating it.
   static std::u16string baseFolder();
 
+  // The file's text of every key of the record, in the order of the keys.
+  static std::vector<std::u16string> keyTexts(const TComServer_GlobalSettings& s);
+
   TComServer_GlobalSettings settings_;
+  // keyTexts of the record as last loaded from or saved to the file.
+  std::vector<std::u16string> inFile_;
   platform::StringList systemInfo_;
 };
 

@@ -13,6 +13,7 @@ namespace {
 
 namespace codes {
 constexpr std::int32_t kGeneral = -1;
+constexpr std::int32_t kInvalidParameter = -9;
 constexpr std::int32_t kClosedConnector = -10;
 constexpr std::int32_t kNoAnswerField = -10524;
 constexpr std::int32_t kEmptyScript = -33009;
@@ -344,8 +345,9 @@ std::int32_t TVARNIK_FBH21::execute_Command_01(std::int32_t command, std::u16str
   }
   std::int32_t result = codes::kClosedConnector;
   if (command < 0 || command > kMaxCommand) {
-    // Never cut to 16 bits: that would send another command.
-    result = codes::kGeneral;
+    // The frame cannot carry it, like oversized data; never cut to 16 bits: that would send
+    // another command.
+    result = codes::kInvalidParameter;
   } else if (transportOpen()) {
     try {
       fCmd = command;
@@ -374,7 +376,7 @@ std::u16string TVARNIK_FBH21::execute_Command_02(std::int32_t command, std::u16s
     return answer;
   }
   if (command < 0 || command > kMaxCommand) {
-    failWith(codes::kGeneral);
+    failWith(codes::kInvalidParameter);
     return answer;
   }
   errors().set_LastErrorCode(codes::kClosedConnector);

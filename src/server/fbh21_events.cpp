@@ -1,12 +1,21 @@
 // The events of VARNIK_FBH21 as the device component and the script engine give rise to
 // them, the error report of the command members and the tracking log.
 #include "common/utility/guarded.hpp"
+#include "platform/text.hpp"
 #include "server/fbh21_tracking_log.hpp"
 #include "server/varnik_fbh21.hpp"
 
 namespace varnik::server {
 
 namespace automation = platform::automation;
+
+namespace {
+
+namespace codes {
+constexpr std::int32_t kFileNotSaved = -33001;  // "Save to file failed"
+}  // namespace codes
+
+}  // namespace
 
 void TVARNIK_FBH21::fireIf(bool on, std::string_view event, std::vector<automation::Value> args) {
   if (on) fire(event, std::move(args));
@@ -66,10 +75,26 @@ void TVARNIK_FBH21::report_Error(std::int32_t code, std::u16string_view message)
   if (!status.empty()) log_Tracking(status);
 }
 
+void TVARNIK_FBH21::textCut(std::int32_t code) {
+  if (!dm_) return;
+  fireIf(dm_->settings().EventsMode.active_OnError, "OnError",
+         {code, errors().get_ErrorMessageByCode(code) +
+                    u" A text cannot carry U+0000 over the bus: the text was cut at its first U+0000."});
+}
+
 void TVARNIK_FBH21::log_Tracking(std::u16string_view entry) {
   if (!dm_) return;
   const TTrackingMode& t = dm_->settings().Tracking_Mode;
-  server::log_Tracking({t.Engaged, t.Path, t.FileName, t.RowLimit, dm_->FiscalDevice1.dd().CodePage()}, entry);
+  std::string failure;
+  if (server::log_Tracking({t.Engaged, t.Path, t.FileName, t.RowLimit, dm_->FiscalDevice1.dd().CodePage()}, entry,
+                           &failure) ||
+      failure.empty())
+    return;
+  // The command the entry records has run: its result and the last error stay, the lost
+  // entry is told.
+  fireIf(dm_->settings().EventsMode.active_OnError, "OnError",
+         {codes::kFileNotSaved, errors().get_ErrorMessageByCode(codes::kFileNotSaved) + u": " +
+                                    platform::fromUtf8(failure)});
 }
 
 }  // namespace varnik::server

@@ -13,6 +13,7 @@
 #include "platform/clock.hpp"
 #include "platform/format_settings.hpp"
 #include "platform/text.hpp"
+#include "server/fbh21_tracking_log.hpp"
 #include "server/varnik_fbh21.hpp"
 
 namespace varnik::server {
@@ -96,8 +97,16 @@ std::int32_t TVARNIK_FBH21::announce(std::int32_t result, std::int32_t settingsI
   return result;
 }
 
-std::int32_t TVARNIK_FBH21::saveAndAnnounce(std::int32_t settingsIndex, std::u16string_view failureLine) {
-  return announce(dm_->save_Settings(), settingsIndex, failureLine);
+std::int32_t TVARNIK_FBH21::saveOrRestore(const TComServer_GlobalSettings& before) {
+  const std::int32_t result = dm_->save_Settings();
+  // The file keeps the old values, so the object does as well.
+  if (result != 0) dm_->settings() = before;
+  return result;
+}
+
+std::int32_t TVARNIK_FBH21::saveAndAnnounce(const TComServer_GlobalSettings& before, std::int32_t settingsIndex,
+                                            std::u16string_view failureLine) {
+  return announce(saveOrRestore(before), settingsIndex, failureLine);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -177,10 +186,21 @@ std::int32_t TVARNIK_FBH21::set_RS232_Timeouts(std::uint32_t ReadIntervalTimeout
 // ---------------------------------------------------------------------------------------
 // Tracking log
 
+bool TVARNIK_FBH21::adoptable(const std::u16string& file) {
+  return trackingFileAdoptable(platform::toUtf8(file), dm_->FiscalDevice1.dd().CodePage());
+}
+
+// The file the object already logs to needs no second look: a script entry in it would
+// otherwise make the log refuse its own file.
+bool TVARNIK_FBH21::isCurrentLog(const TTrackingMode& t, const std::u16string& file) {
+  return file == t.Path + t.FileName;
+}
+
 std::int32_t TVARNIK_FBH21::set_TrackingMode(bool Value) {
   if (!check_Components()) return codes::kGeneral;
+  const TComServer_GlobalSettings before = dm_->settings();
   dm_->settings().Tracking_Mode.Engaged = Value;
-  return saveAndAnnounce(index::kTracking, u"The program can't save to file the value of field \"Tracking_Mode.Engaged\".");
+  return saveAndAnnounce(before, index::kTracking, u"The program can't save to file the value of field \"Tracking_Mode.Engaged\".");
 }
 
 std::int32_t TVARNIK_FBH21::set_TrackingMode_Path(std::u16string Value) {
@@ -188,8 +208,18 @@ std::int32_t TVARNIK_FBH21::set_TrackingMode_Path(std::u16string Value) {
   if (!check_Components()) return codes::kGeneral;
   const std::u16string folder = common::TFDMisc::checkForPathDelimiter(common::detail::trim(Value));
   if (!exists(folder, true)) return announce(codes::kNoFolder, index::kTrackingPath, kFailure);
+  // The folder and the file name point at the file the log will take: another program's file
+  // is refused, and a folder where the log cannot be written as well.
+  const TTrackingMode& t = dm_->settings().Tracking_Mode;
+  const std::u16string file = folder + t.FileName;
+  if (!isCurrentLog(t, file)) {
+    if (!adoptable(file)) return announce(codes::kNoFolder, index::kTrackingPath, kFailure);
+    if (!exists(file, false))
+      if (const std::int32_t test = writeTest(file); test != 0) return announce(test, index::kTrackingPath, kFailure);
+  }
+  const TComServer_GlobalSettings before = dm_->settings();
   dm_->settings().Tracking_Mode.Path = folder;
-  return saveAndAnnounce(index::kTrackingPath, kFailure);
+  return saveAndAnnounce(before, index::kTrackingPath, kFailure);
 }
 
 std::int32_t TVARNIK_FBH21::set_TrackingMode_FileName(std::u16string Value) {
@@ -202,20 +232,29 @@ std::int32_t TVARNIK_FBH21::set_TrackingMode_FileName(std::u16string Value) {
   if (name.empty() || name == u"." || name == u".." || name.find_first_of(u"/\\") != std::u16string::npos)
     return announce(codes::kBadFileName, index::kTrackingFileName, kFailure);
   if (name.find(u'.') == std::u16string::npos) name += u".txt";
+  const TComServer_GlobalSettings before = dm_->settings();
   TTrackingMode& t = dm_->settings().Tracking_Mode;
   t.FileName = name;
   if (!exists(t.Path, true)) return announce(codes::kNoFolder, index::kTrackingFileName, kFailure);
-  // An existing file takes the new name at the next save.
-  if (exists(t.Path + name, false)) return announce(0, index::kTrackingFileName, kFailure);
+  if (exists(t.Path + name, false)) {
+    // Another program's file is not the log's to cut: the name is refused and not kept.
+    if (!isCurrentLog(before.Tracking_Mode, t.Path + name) && !adoptable(t.Path + name)) {
+      t.FileName = before.Tracking_Mode.FileName;
+      return announce(codes::kBadFileName, index::kTrackingFileName, kFailure);
+    }
+    // An existing log takes the new name at the next save.
+    return announce(0, index::kTrackingFileName, kFailure);
+  }
   if (const std::int32_t test = writeTest(t.Path + name); test != 0)
     return announce(test, index::kTrackingFileName, kFailure);
-  return saveAndAnnounce(index::kTrackingFileName, kFailure);
+  return saveAndAnnounce(before, index::kTrackingFileName, kFailure);
 }
 
 std::int32_t TVARNIK_FBH21::set_TrackingMode_RowLimit(std::int32_t Value) {
   if (!check_Components()) return codes::kGeneral;
+  const TComServer_GlobalSettings before = dm_->settings();
   dm_->settings().Tracking_Mode.RowLimit = std::clamp(Value, kMinRowLimit, kMaxRowLimit);
-  return saveAndAnnounce(index::kTrackingRowLimit,
+  return saveAndAnnounce(before, index::kTrackingRowLimit,
                          u"The program can't save to file the value of field \"Tracking_Mode.RowLimit\".");
 }
 
@@ -233,21 +272,23 @@ std::u16string groupFailure(std::u16string_view method) {
 std::int32_t TVARNIK_FBH21::set_ScriptEvents(bool active_OnBeforeScriptExecute, bool active_OnScriptRowExecute,
                                              bool active_OnAfterScriptExecute, bool save_ToSettings) {
   if (!check_Components()) return codes::kGeneral;
+  const TComServer_GlobalSettings before = dm_->settings();
   TEventsMode& e = dm_->settings().EventsMode;
   e.active_OnBeforeScriptExecute = active_OnBeforeScriptExecute;
   e.active_OnScriptRowExecute = active_OnScriptRowExecute;
   e.active_OnAfterScriptExecute = active_OnAfterScriptExecute;
-  return announce(save_ToSettings ? dm_->save_Settings() : 0, index::kScriptEvents, groupFailure(u"set_ScriptEvents"));
+  return announce(save_ToSettings ? saveOrRestore(before) : 0, index::kScriptEvents, groupFailure(u"set_ScriptEvents"));
 }
 
 std::int32_t TVARNIK_FBH21::set_FirstProgressEvents(bool active_OnFirstProgress_Init, bool active_OnFirstProgress_Loop,
                                                     bool active_OnFirstProgress_Complete, bool save_ToSettings) {
   if (!check_Components()) return codes::kGeneral;
+  const TComServer_GlobalSettings before = dm_->settings();
   TEventsMode& e = dm_->settings().EventsMode;
   e.active_OnFirstProgress_Init = active_OnFirstProgress_Init;
   e.active_OnFirstProgress_Loop = active_OnFirstProgress_Loop;
   e.active_OnFirstProgress_Complete = active_OnFirstProgress_Complete;
-  return announce(save_ToSettings ? dm_->save_Settings() : 0, index::kFirstProgressEvents,
+  return announce(save_ToSettings ? saveOrRestore(before) : 0, index::kFirstProgressEvents,
                   groupFailure(u"set_FirstProgressEvents"));
 }
 
@@ -255,11 +296,12 @@ std::int32_t TVARNIK_FBH21::set_SecondProgressEvents(bool active_OnSecondProgres
                                                      bool active_OnSecondProgress_Loop,
                                                      bool active_OnSecondProgress_Complete, bool save_ToSettings) {
   if (!check_Components()) return codes::kGeneral;
+  const TComServer_GlobalSettings before = dm_->settings();
   TEventsMode& e = dm_->settings().EventsMode;
   e.active_OnSecondProgress_Init = active_OnSecondProgress_Init;
   e.active_OnSecondProgress_Loop = active_OnSecondProgress_Loop;
   e.active_OnSecondProgress_Complete = active_OnSecondProgress_Complete;
-  return announce(save_ToSettings ? dm_->save_Settings() : 0, index::kSecondProgressEvents,
+  return announce(save_ToSettings ? saveOrRestore(before) : 0, index::kSecondProgressEvents,
                   groupFailure(u"set_SecondProgressEvents"));
 }
 
@@ -267,13 +309,14 @@ std::int32_t TVARNIK_FBH21::set_CommunicationEvents(bool active_OnSendCommand, b
                                                     bool active_OnReceiveAnswer, bool active_OnStatusChange,
                                                     bool active_OnError, bool save_ToSettings) {
   if (!check_Components()) return codes::kGeneral;
+  const TComServer_GlobalSettings before = dm_->settings();
   TEventsMode& e = dm_->settings().EventsMode;
   e.active_OnSendCommand = active_OnSendCommand;
   e.active_OnWait = active_OnWait;
   e.active_OnReceiveAnswer = active_OnReceiveAnswer;
   e.active_OnStatusChange = active_OnStatusChange;
   e.active_OnError = active_OnError;
-  return announce(save_ToSettings ? dm_->save_Settings() : 0, index::kCommunicationEvents,
+  return announce(save_ToSettings ? saveOrRestore(before) : 0, index::kCommunicationEvents,
                   groupFailure(u"set_CommunicationEvents"));
 }
 
@@ -283,6 +326,7 @@ std::int32_t TVARNIK_FBH21::set_BehaviorOnOpenClose(bool register_ActiveObjectOn
                                                     bool active_EventOnAfterCloseConnection,
                                                     bool active_EventOnAfterSettingsChange) {
   if (!check_Components()) return codes::kGeneral;
+  const TComServer_GlobalSettings before = dm_->settings();
   TComServer_GlobalSettings& s = dm_->settings();
   s.RegisterActiveObject_OnStart = register_ActiveObjectOnStart;
   s.SaveSettings_AfterOpenConnection = save_Settings_AfterOpenConnection;
@@ -290,7 +334,7 @@ std::int32_t TVARNIK_FBH21::set_BehaviorOnOpenClose(bool register_ActiveObjectOn
   s.EventsMode.active_OnAfterCloseConnection = active_EventOnAfterCloseConnection;
   s.EventsMode.active_OnAfterSettingsChange = active_EventOnAfterSettingsChange;
   // The member's message names it as the method of the opening and closing events.
-  return saveAndAnnounce(index::kBehaviorOnOpenClose, groupFailure(u"set_OpenCloseEvents"));
+  return saveAndAnnounce(before, index::kBehaviorOnOpenClose, groupFailure(u"set_OpenCloseEvents"));
 }
 
 bool TVARNIK_FBH21::register_ActiveObject_OnStart() { return dm_ && dm_->settings().RegisterActiveObject_OnStart; }

@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "platform/code_page.hpp"
@@ -20,9 +23,43 @@ bool isFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// A line that one of the log's entries writes (see trafficEntry, errorEntry, statusEntry).
+bool isOwnLine(std::u16string_view line) {
+  if (line.empty() || line == u"[Status bytes]:" || line == u"English:") return true;
+  if (line.starts_with(u"[Request];[") || line.starts_with(u"[Answer ];["))
+    return line.find(u"];[Command = ") != std::u16string_view::npos;
+  if (line.starts_with(u"[Error Code = ")) {
+    std::size_t i = std::u16string_view(u"[Error Code = ").size();
+    if (i < line.size() && line[i] == u'-') ++i;
+    const std::size_t digits = i;
+    while (i < line.size() && isDigit(line[i])) ++i;
+    return i > digits && line.substr(i).starts_with(u"]\t");
+  }
+  // "<description>[<byte>,<bit>]: True"
+  constexpr std::u16string_view kBit = u"]: True";
+  return line.size() >= kBit.size() + 4 && line.ends_with(kBit) && line[line.size() - kBit.size() - 4] == u'[' &&
+         isDigit(line[line.size() - kBit.size() - 3]) && line[line.size() - kBit.size() - 2] == u',' &&
+         isDigit(line[line.size() - kBit.size() - 1]);
+}
+
 }  // namespace
 
-bool log_Tracking(const TrackingTarget& target, std::u16string_view entry) {
+bool trackingFileAdoptable(const std::string& path, std::uint32_t codePage) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISREG(st.st_mode)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!isOwnLine(platform::CodePage::decode(line, codePage))) return false;
+  }
+  return !in.bad();
+}
+
+bool log_Tracking(const TrackingTarget& target, std::u16string_view entry, std::string* failure) {
   if (!target.engaged) return false;
   const std::string folder = platform::toUtf8(target.folder);
   if (!isFolder(folder)) return false;
@@ -51,7 +88,9 @@ bool log_Tracking(const TrackingTarget& target, std::u16string_view entry) {
     text += u"\r\n";
   }
   if (platform::writeFileAtomically(path, platform::CodePage::encode(text, target.codePage))) return true;
-  std::fprintf(stderr, "VARNIK_FBH21: the tracking log \"%s\" cannot be written\n", path.c_str());
+  const std::string reason = path + ": " + std::strerror(errno);
+  std::fprintf(stderr, "VARNIK_FBH21: the tracking log cannot be written: %s\n", reason.c_str());
+  if (failure != nullptr) *failure = reason;
   return false;
 }
 

@@ -23,9 +23,17 @@ struct TrackingTarget {
 // Appends the entry (an entry with line breaks becomes several lines) and keeps the newest
 // rowLimit - 1 lines once the file would hold more than rowLimit. Nothing happens unless
 // tracking is engaged and the folder exists (the folder is never created here). A failure
-// to write is told on standard error and otherwise ignored: the command the entry records
-// has already run. True when the entry was written.
-bool log_Tracking(const TrackingTarget& target, std::u16string_view entry);
+// to write is told on standard error and in `failure` ("<file>: <reason>"); the command the
+// entry records has already run, so it is never an exception. True when the entry was
+// written.
+bool log_Tracking(const TrackingTarget& target, std::u16string_view entry, std::string* failure = nullptr);
+
+// Whether the tracking log may take the file at `path` (UTF-8) as its own: there is none
+// yet, it is empty, or every line in it is one of the log's own entries (a frame, an error,
+// the status bytes; empty lines). Any other file, or a folder of that name, is not the log's
+// to cut to its row limit. The lines of a script entry are the client's own text and cannot
+// be told from a foreign file's, so a log holding one is refused here as well.
+bool trackingFileAdoptable(const std::string& path, std::uint32_t codePage);
 
 // "[Request];[<date and time>];[<repeat>];[Command = <command>]" TAB header data footer;
 // the answer's tag is "[Answer ]", nine characters like the request's.

@@ -19,6 +19,7 @@
 #include "platform/text.hpp"
 #include "server/class_factories.hpp"
 #include "server/command_line.hpp"
+#include "server/data_module.hpp"
 #include "server/server_window.hpp"
 #include "server/type_library.hpp"
 
@@ -66,13 +67,16 @@ int registerOrRemove(bool perUser, bool add) {
 
 int serve(bool forAutomation) {
   // SIGTERM and SIGINT reach only the thread that waits for them; a client gone mid-write
-  // must not end the process.
+  // must not end the process, nor a file-size limit reached (the write then fails with EFBIG
+  // and the member reports it).
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGTERM);
   sigaddset(&stopSignals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+  Tdm::removeLeftoverTemporaryFiles();
 
   setFixedFormats();
   automation::BusServer server(typeLibrary(), classFactories(), {automation::kBusName, forAutomation});

@@ -34,6 +34,9 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
   static const platform::automation::EventInterface& eventTable();
   const platform::automation::Interface& dispatchInterface() const override { return dispatchTable(); }
   const platform::automation::EventInterface* eventInterface() const override { return &eventTable(); }
+  // A text of a member's reply held U+0000 and was cut there: OnError with the code; the
+  // member's result and lastError_Code stay as the member made them.
+  void textCut(std::int32_t code) override;
 
   // ---- connection and commands
   std::int32_t open_Connection();
@@ -190,7 +193,13 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
   // The end of a member that saves the settings: OnError with the member's message on a
   // failure, OnAfterChangeSettings otherwise.
   std::int32_t announce(std::int32_t result, std::int32_t settingsIndex, std::u16string_view failureLine);
-  std::int32_t saveAndAnnounce(std::int32_t settingsIndex, std::u16string_view failureLine);
+  // Whether the tracking log may take this file (folder + name) as its own.
+  bool adoptable(const std::u16string& file);
+  static bool isCurrentLog(const TTrackingMode& t, const std::u16string& file);
+  // save_Settings; when it fails the record goes back to `before`, as the file kept it.
+  std::int32_t saveOrRestore(const TComServer_GlobalSettings& before);
+  std::int32_t saveAndAnnounce(const TComServer_GlobalSettings& before, std::int32_t settingsIndex,
+                               std::u16string_view failureLine);
 
   // ---- status (fbh21_status.cpp)
   bool connectedStatusBit(int byteIndex, int bitIndex);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -91,6 +92,45 @@ TEST_F(IniFileTest, NewFilesFollowTheMaskWhichStaysUntouched) {
   ASSERT_EQ(::stat(path_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(::umask(before), 027u);
+}
+
+// What a write killed before its rename leaves: only files of the temporary pattern, older
+// than the given age, go; everything else stays.
+TEST_F(IniFileTest, StaleTemporaryFilesOfAtomicWritesAreRemoved) {
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+  auto make = [&](const std::string& name, bool stale) {
+    const fs::path p = fs::path(dir_) / name;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << "x";
+    if (stale) fs::last_write_time(p, old);
+    return p;
+  };
+  struct Case {
+    const char* name;
+    bool stale;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"settings.ini.tmpAb3xYz", true, true},  {"log.txt.tmp000000", true, true},
+      {"settings.ini.tmpAb3xY1", false, false},  // may still be written
+      {"settings.ini", true, false},           {"notes.tmp", true, false},
+      {"a.tmpABCDE", true, false},             {"a.tmpABCDE-", true, false},
+      {".tmpABCDEF", true, false},             {"a.tmpABCDEFG", true, false},
+  };
+  for (const Case& c : cases) make(c.name, c.stale);
+  const fs::path nested = make("sub/settings.ini.tmpQwErTy", true);
+  fs::create_directory(fs::path(dir_) / "d.tmpABCDEF");
+  fs::create_symlink(nested, fs::path(dir_) / "link.tmpLINKED");
+
+  EXPECT_EQ(removeStaleTemporaryFiles(dir_, std::chrono::minutes(1), false, "log.txt"), 1u);
+  EXPECT_EQ(removeStaleTemporaryFiles(dir_, std::chrono::minutes(1), false), 1u);
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(fs::path(dir_) / c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::exists(nested));
+  EXPECT_TRUE(fs::is_directory(fs::path(dir_) / "d.tmpABCDEF"));
+  EXPECT_TRUE(fs::is_symlink(fs::path(dir_) / "link.tmpLINKED"));
+  EXPECT_EQ(removeStaleTemporaryFiles(dir_, std::chrono::minutes(1), true), 1u);
+  EXPECT_FALSE(fs::exists(nested));
+  EXPECT_EQ(removeStaleTemporaryFiles(dir_ + "/missing", std::chrono::minutes(1), true), 0u);
 }
 
 }  // namespace

@@ -71,8 +71,10 @@ class Probe : public AutomationObject {
   void cancel() { cancelled_ = true; }
   std::int32_t withNul(Out<std::u16string>& out) {
     out.value = std::u16string(u"ab\0cd", 5);
-    return 0;
+    return 7;
   }
+  void textCut(std::int32_t code) override { cutCode_ = code; }
+  std::int32_t cutCode() { return cutCode_; }
 
  private:
   common::TErrContainer errors_;
@@ -81,6 +83,7 @@ class Probe : public AutomationObject {
   std::vector<int> order_;
   std::map<std::thread::id, bool> threads_;
   std::atomic<bool> cancelled_{false};
+  std::int32_t cutCode_ = 0;
 };
 
 const Interface& Probe::table() {
@@ -94,6 +97,7 @@ const Interface& Probe::table() {
                                method<&Probe::sleepMs>("sleepMs", 5, {"ms"}),
                                method<&Probe::cancel>("cancel", 6, {}, Dispatch::Immediate),
                                method<&Probe::withNul>("withNul", 7, {"out"}),
+                               method<&Probe::cutCode>("cutCode", 8),
                            }};
   return t;
 }
@@ -275,18 +279,29 @@ TEST_F(BusServerTest, EventsReachTheAdvisedSinkOnlyAndBeforeTheReply) {
   sd_bus_slot_unref(otherMatch);
 }
 
-TEST_F(BusServerTest, TextWithNulIsCutAndTheResultSaysSo) {
+// The bus cannot carry U+0000: the text is cut there, the member's result stands and the
+// object is told the cut code.
+TEST_F(BusServerTest, TextWithNulIsCutTheResultStandsAndTheObjectIsTold) {
   start();
   BusClient client(bus.address());
   const std::string path = create(client);
+  auto cutCode = [&] {
+    sd_bus_message* c = client.call(kBusName, path.c_str(), kIface, "cutCode");
+    std::int32_t v = -999;
+    if (c != nullptr) sd_bus_message_read(c, "i", &v);
+    sd_bus_message_unref(c);
+    return v;
+  };
+  EXPECT_EQ(cutCode(), 0);
   sd_bus_message* r = client.call(kBusName, path.c_str(), kIface, "withNul");
   ASSERT_NE(r, nullptr);
   std::int32_t result = 0;
   const char* text = nullptr;
   sd_bus_message_read(r, "is", &result, &text);
-  EXPECT_EQ(result, -9);
+  EXPECT_EQ(result, 7);
   EXPECT_STREQ(text, "ab");
   sd_bus_message_unref(r);
+  EXPECT_EQ(cutCode(), -9);
 }
 
 // Started for automation, the server ends when the last reference goes, also when a client

@@ -97,8 +97,9 @@ TEST_F(DataModuleTest, KeysLoadAndSaveByTheirRules) {
     EXPECT_EQ(dm.ErrContainer1.Language(), common::TErrorLanguages::English);
     EXPECT_EQ(s.ComPort, 4);
     EXPECT_EQ(s.Tracking_Mode.Path, u"VARNIK_Log");  // a missing key loads the relative name
+    EXPECT_EQ(dm.save_Settings(), 0);
     dm.settings().TCPIP_Port = 4001;
-  }  // saved when the module goes
+  }  // the change since the save is written when the module goes
   const std::string saved = readFile(iniPath());
   for (const char* line : {"TransportProtocol=1\n", "Model_Index=9\n", "Language=1\n", "Custom=kept\n", "[Other]\nx=1\n",
                            "TCPIP_Port=4001\n"})
@@ -133,10 +134,77 @@ TEST_F(DataModuleTest, FixedFormatsHoldWhateverTheLocaleSays) {
 
 // ---------------------------------------------------------------------------------------
 
+using platform::automation::call;
+
+std::int32_t callInt(TVARNIK_FBH21& o, const std::string& member, const std::vector<platform::automation::Value>& in = {}) {
+  return std::get<std::int32_t>(call(o, member, in).reply.at(0));
+}
+
+ino_t inodeOf(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// An object that ends writes only what it changed and did not save; one that changed
+// nothing leaves the file as it is.
+TEST_F(DataModuleTest, AnEndingObjectKeepsTheValuesOtherObjectsSaved) {
+  platform::automation::RecordingHost hostA, hostB;
+  auto a = std::make_unique<TVARNIK_FBH21>(hostA);
+  auto b = std::make_unique<TVARNIK_FBH21>(hostB);
+  ASSERT_EQ(callInt(*a, "set_TrackingMode", {true}), 0);
+  ASSERT_EQ(callInt(*a, "set_TrackingMode_RowLimit", {std::int32_t{500}}), 0);
+  ASSERT_EQ(callInt(*b, "set_RS232", {std::int32_t{5}, std::int32_t{9600}}), 0);  // not saved by the member
+  b.reset();
+  std::string text = readFile(iniPath());
+  for (const char* line : {"Tracking_Mode_Engaged=1\n", "Tracking_RowLimit=500\n", "ComPort=5\n", "BaudRate=9600\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+
+  const ino_t before = inodeOf(iniPath());
+  a.reset();  // its changes are saved
+  TVARNIK_FBH21 idle(hostB);
+  EXPECT_EQ(std::get<bool>(call(idle, "trackingMode").reply.at(0)), true);
+  EXPECT_EQ(inodeOf(iniPath()), before) << "nothing to write, the file is not rewritten";
+  EXPECT_EQ(readFile(iniPath()), text);
+}
+
+// A member whose save fails returns the failure's code and leaves the object's value as the
+// file keeps it. The settings folder replaced by a plain file fails any writer, root too.
+TEST_F(DataModuleTest, AFailedSaveLeavesTheObjectsValueAsTheFileKeepsIt) {
+  platform::automation::RecordingHost host;
+  TVARNIK_FBH21 object(host);
+  ASSERT_EQ(callInt(object, "set_TrackingMode_RowLimit", {std::int32_t{500}}), 0);
+  const std::string kept = readFile(iniPath());
+  const fs::path folder = iniPath().parent_path();
+  fs::rename(folder, folder.string() + ".away");
+  std::ofstream(folder) << "not a folder";
+  struct Case {
+    const char* member;
+    std::vector<platform::automation::Value> args;
+    const char* property;
+    platform::automation::Value value;
+  };
+  const Case cases[] = {
+      {"set_TrackingMode_RowLimit", {std::int32_t{321}}, "trackingMode_RowLimit", std::int32_t{500}},
+      {"set_TrackingMode", {true}, "trackingMode", false},
+      {"set_CommunicationEvents", {false, false, false, false, false, true}, "active_OnSendCommand", true},
+      {"set_BehaviorOnOpenClose", {true, false, false, false, false}, "register_ActiveObject_OnStart", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    host.clear();
+    EXPECT_EQ(callInt(object, c.member, c.args), -1);
+    EXPECT_EQ(call(object, c.property).reply.at(0), c.value);
+    ASSERT_FALSE(host.fired().empty());
+    EXPECT_EQ(host.fired().back().event, "OnError");
+  }
+  fs::remove(folder);
+  fs::rename(folder.string() + ".away", folder);
+  EXPECT_EQ(readFile(iniPath()), kept);
+}
+
 TEST_F(DataModuleTest, ObjectMembersThroughARecordingHost) {
   platform::automation::RecordingHost host;
   TVARNIK_FBH21 object(host);
-  using platform::automation::call;
   EXPECT_EQ(std::get<bool>(call(object, "trackingMode").reply.at(0)), false);
   // The transport changes and the change is announced with its index.
   EXPECT_EQ(std::get<std::int32_t>(call(object, "set_TransportType", {std::int32_t{2}}).reply.at(0)), 0);

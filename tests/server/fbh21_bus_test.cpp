@@ -175,6 +175,40 @@ TEST_F(Fbh21Bus, TheReplyCarriesTheResultThenTheOutputs) {
   sd_bus_message_unref(reply);
 }
 
+// The device executed the command and answered with U+0000 in the data: the result stands,
+// the text arrives cut there and OnError tells the cut before the reply.
+TEST_F(Fbh21Bus, ACutAnswerKeepsTheResultOfTheExecutedCommandAndOnErrorTellsTheCut) {
+  device.set_handler([](std::uint16_t cmd, const std::string&) -> sim::Reply {
+    if (cmd == 90) return deviceInfo("KT-810X");
+    return cmd == 33 ? sim::type2_fields(0, {std::string("ab\0cd", 5)}) : sim::type2_fields(0);
+  });
+  Client client(bus.address());
+  std::vector<std::string> seen;
+  std::vector<std::int32_t> errorCodes;
+  client.watchSignals("org.varnik.IVARNIKFBH21_Events", [&](sd_bus_message* m) {
+    seen.emplace_back(sd_bus_message_get_member(m));
+    std::int32_t code = 0;
+    if (seen.back() == "OnError" && sd_bus_message_read(m, "i", &code) >= 0) errorCodes.push_back(code);
+  });
+  const std::string path = opened(client);
+  ASSERT_TRUE(client.object(path, "Advise"));
+  sd_bus_message* reply = client.call(kBusName, path.c_str(), kIface, "execute_Command_01", [](sd_bus_message* m) {
+    sd_bus_message_append(m, "iss", std::int32_t{33}, "[\\00]", "");
+  });
+  ASSERT_NE(reply, nullptr);
+  std::int32_t result = -999;
+  const char* text = nullptr;
+  ASSERT_GE(sd_bus_message_read(reply, "is", &result, &text), 0);
+  EXPECT_EQ(result, 0) << "the command the device executed does not look failed";
+  EXPECT_STREQ(text, "0\tab");
+  sd_bus_message_unref(reply);
+  // The signals came before the reply; they are handed out now.
+  client.processUntil([&] { return !errorCodes.empty(); }, 2s);
+  EXPECT_EQ(errorCodes, std::vector<std::int32_t>{-9});
+  EXPECT_EQ(seen.back(), "OnError") << "the cut is told after the member's own events";
+  EXPECT_EQ(client.callInt(path, "lastError_Code", nullptr), 0);
+}
+
 TEST_F(Fbh21Bus, CancelLoopFromASecondConnectionStopsALoopingScript) {
   Client runner(bus.address()), canceller(bus.address());
   runner.watchEvents();

@@ -172,17 +172,21 @@ TEST_P(Fbh21Connection, TheDevicesCodeIsTheResultAndTheReportCarriesItsText) {
   EXPECT_EQ(rig.events(true), (std::vector<std::string>{"OnSendCommand", "OnStatusChange", "OnReceiveAnswer", "OnError"}));
 }
 
-TEST_P(Fbh21Connection, ACommandNumberOutsideSixteenBitsSendsNothing) {
+// A number the frame cannot carry is an invalid parameter, as oversized data is.
+TEST_P(Fbh21Connection, ACommandNumberOutsideSixteenBitsIsAnInvalidParameterAndSendsNothing) {
   ASSERT_EQ(open(), 0);
   rig.host().clear();
   const std::size_t frames = rig.sim().frame_count();
-  for (std::int32_t command : {65536 + 48, -1}) {
-    EXPECT_EQ(rig.callInt("execute_Command_01", {command, std::u16string(u"x"), std::u16string()}), -1);
+  for (std::int32_t command : {65536 + 48, 70000, -1}) {
+    EXPECT_EQ(rig.callInt("execute_Command_01", {command, std::u16string(u"x"), std::u16string()}), -9);
+    EXPECT_EQ(rig.callInt("lastError_Code"), -9);
+    EXPECT_EQ(at<std::u16string>(rig.call("lastError_Message")), u"Invalid parameter.");
     EXPECT_EQ(at<std::u16string>(rig.call("execute_Command_02", {command, std::u16string(u"x")})), u"");
-    EXPECT_EQ(rig.callInt("lastError_Code"), -1);
+    EXPECT_EQ(rig.callInt("lastError_Code"), -9);
   }
   EXPECT_EQ(rig.sim().frame_count(), frames);
-  EXPECT_EQ(rig.events(), (std::vector<std::string>(4, "OnError")));
+  EXPECT_EQ(rig.events(), (std::vector<std::string>(6, "OnError")));
+  EXPECT_EQ(std::get<std::int32_t>(rig.host().fired().back().args.at(0)), -9);
 }
 
 TEST_P(Fbh21Connection, TrafficEventsComeInOrderWithTheFrameTexts) {

@@ -153,7 +153,7 @@ TEST_F(Fbh21Settings, TableOfCases) {
 }
 
 TEST_F(Fbh21Settings, AnExistingTrackingFileIsTakenWithoutSaving) {
-  std::ofstream(trackingFolder() / "kept.txt") << "old\r\n";
+  std::ofstream(trackingFolder() / "kept.txt") << "[Error Code = -1]\tGeneral error\r\n";
   const auto before = ini("Tracking_Mode_FileName");
   EXPECT_EQ(rig.callInt("set_TrackingMode_FileName", {std::u16string(u"kept.txt")}), 0);
   EXPECT_EQ(firedEvent(), "index 0");
@@ -171,6 +171,53 @@ TEST_F(Fbh21Settings, AnExistingTrackingFileIsTakenWithoutSaving) {
   EXPECT_EQ(rig.callInt("set_TrackingMode_FileName", {std::u16string(u"later")}), -43076);
   EXPECT_EQ(firedEvent(), "OnError The program can't save to file the value of field \"Tracking_Mode.FileName\".");
   EXPECT_EQ(text("trackingMode_FileName"), u"later.txt");
+}
+
+// The folder and the file name together name the file the log takes and cuts to its row
+// limit: only an empty file or one of the log's own is taken; another program's file is
+// refused with the member's parameter code and left as it is, and so is a folder the log
+// cannot be written in.
+TEST_F(Fbh21Settings, TheTrackingLogTakesNoFileButItsOwn) {
+  const fs::path folder = rig.root() / "user";
+  fs::create_directory(folder);
+  std::string big;
+  for (int i = 1; i <= 300; ++i) big += "line " + std::to_string(i) + "\r\n";
+  std::ofstream(folder / "big.txt") << big;
+  std::ofstream(folder / "own.txt") << "[Request];[31.12.2026 10:00:00];[1];[Command = 48]\t0120\r\n"
+                                    << "[Error Code = -111031]\tText\r\n[Status bytes]:\r\nEnglish:\r\n"
+                                    << "General error[0,5]: True\r\n\r\n";
+  fs::create_directory(folder / "folder.txt");
+  const std::u16string userFolder = platform::fromUtf8(folder.string() + "/");
+  ASSERT_EQ(rig.callInt("set_TrackingMode_Path", {userFolder}), 0);
+  ASSERT_EQ(rig.callInt("set_TrackingMode", {true}), 0);
+  struct Refusal {
+    const char* member;
+    std::u16string value;
+    std::int32_t result;
+  };
+  for (const Refusal& r : {Refusal{"set_TrackingMode_FileName", u"big.txt", -33024},
+                           Refusal{"set_TrackingMode_FileName", u"folder.txt", -33024},
+                           Refusal{"set_TrackingMode_Path", u"/proc", -43011}}) {
+    SCOPED_TRACE(r.member + (" " + platform::toUtf8(r.value)));
+    EXPECT_EQ(rig.callInt(r.member, {r.value}), r.result);
+    EXPECT_EQ(text("trackingMode_Path"), userFolder);
+    EXPECT_EQ(text("trackingMode_FileName"), u"varnik_Log.txt");
+  }
+  // The folder that would make the name point at the user's file is refused too.
+  const std::u16string ownFolder = platform::fromUtf8(trackingFolder().string() + "/");
+  ASSERT_EQ(rig.callInt("set_TrackingMode_Path", {ownFolder}), 0);
+  ASSERT_EQ(rig.callInt("set_TrackingMode_FileName", {std::u16string(u"big.txt")}), 0);
+  EXPECT_EQ(rig.callInt("set_TrackingMode_Path", {userFolder}), -43076);
+  EXPECT_EQ(text("trackingMode_Path"), ownFolder);
+  // A file of the log's own is taken.
+  ASSERT_EQ(rig.callInt("set_TrackingMode_FileName", {std::u16string(u"own.txt")}), 0);
+  ASSERT_EQ(rig.callInt("set_TrackingMode_Path", {userFolder}), 0);
+  ASSERT_EQ(rig.callInt("open_Connection"), 0);
+  const auto ownSize = fs::file_size(folder / "own.txt");
+  ASSERT_EQ(rig.callInt("execute_Command_01", {std::int32_t{48}, std::u16string(), std::u16string()}), 0);
+  EXPECT_GT(fs::file_size(folder / "own.txt"), ownSize);
+  std::ifstream in(folder / "big.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), big);
 }
 
 TEST_F(Fbh21Settings, WhileConnectedTheTransportCannotChange) {
@@ -237,13 +284,22 @@ TEST_F(Fbh21Settings, TheTrackingLogRecordsTrafficErrorsAndScripts) {
   EXPECT_TRUE(has("[Status bytes]:"));
   EXPECT_TRUE(has("English:"));
   EXPECT_TRUE(std::find(lines.begin(), lines.end(), "56") != lines.end()) << "the script as written";
-  // A log that cannot be written is told on standard error; the command has run and succeeds.
+  // A log that cannot be written is told with OnError (and on standard error); the command
+  // has run: its result and the last error stay.
   const fs::path log = trackingFolder() / "varnik_Log.txt";
   fs::remove(log);
   fs::create_directory(log);
+  rig.host().clear();
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(rig.callInt("execute_Command_01", {std::int32_t{48}, std::u16string(), std::u16string()}), 0);
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot be written"), std::string::npos);
+  EXPECT_EQ(rig.callInt("lastError_Code"), 0);
+  std::vector<std::int32_t> errorCodes;
+  for (const auto& f : rig.host().fired())
+    if (f.event == "OnError") errorCodes.push_back(std::get<std::int32_t>(f.args[0]));
+  EXPECT_EQ(errorCodes, (std::vector<std::int32_t>{-33001, -33001})) << "the request's and the answer's lines";
+  const auto lastError = rig.host().fired().back();
+  EXPECT_EQ(std::get<std::u16string>(lastError.args[1]).rfind(u"Save to file failed: " + platform::fromUtf8(log.string()), 0), 0u);
   // Deleting the folder stops the entries without an error.
   fs::remove_all(trackingFolder());
   EXPECT_EQ(rig.callInt("execute_Command_01", {std::int32_t{48}, std::u16string(), std::u16string()}), 0);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -105,6 +106,39 @@ TEST_F(TrackingLogTest, NothingWithoutTrackingOrFolderAndAWriteFailureIsNoExcept
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot be written"), std::string::npos);
   EXPECT_TRUE(fs::is_directory(file()));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1) << "no temporary file left";
+}
+
+// The log takes a file only when none is there, it is empty or every line is one of its
+// own entries.
+TEST_F(TrackingLogTest, OnlyAnEmptyFileOrOneOfItsOwnIsAdoptable) {
+  const std::string own =
+      "[Request];[31.12.2026 10:00:00];[1];[Command = 48]\t01\r\n[Answer ];[31.12.2026 10:00:01];[1];[Command = 48]\t\r\n"
+      "[Error Code = -111031]\tSyntax error\r\n[Status bytes]:\r\nEnglish:\r\nGeneral error[0,5]: True\r\n\r\n";
+  struct Case {
+    const char* name;
+    std::optional<std::string> content;  // none: no file
+    bool adoptable;
+  };
+  for (const Case& c : {Case{"missing", std::nullopt, true}, Case{"empty", "", true}, Case{"own", own, true},
+                        Case{"a user's text", "line 1\r\nline 2\r\n", false},
+                        Case{"one foreign line", own + "hello\r\n", false},
+                        Case{"an error line without its tab", "[Error Code = 5] x\r\n", false},
+                        Case{"a bit line without its bit", "General error: True\r\n", false}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove(file());
+    if (c.content) std::ofstream(file(), std::ios::binary) << *c.content;
+    EXPECT_EQ(trackingFileAdoptable(file().string(), 1250), c.adoptable);
+  }
+  // Every entry the log writes leaves its file adoptable.
+  fs::remove(file());
+  const TrackingTarget t = target();
+  ASSERT_TRUE(log_Tracking(t, trafficEntry(true, u"d", u"1", u"48", u"01", u"", u"05")));
+  ASSERT_TRUE(log_Tracking(t, errorEntry(-1, u"General error")));
+  ASSERT_TRUE(log_Tracking(t, u"[Status bytes]:\r\nEnglish:\r\nCover is open[0,6]: True\r\n"));
+  EXPECT_TRUE(trackingFileAdoptable(file().string(), 1250));
+  fs::remove(file());
+  fs::create_directory(file());
+  EXPECT_FALSE(trackingFileAdoptable(file().string(), 1250)) << "a folder of that name";
 }
 
 TEST_F(TrackingLogTest, TwoThreadsLoseNoLine) {

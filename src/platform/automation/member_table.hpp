@@ -70,7 +70,8 @@ struct Interface {
   std::string name;  // "IVARNIK_FBH21"; on the bus "org.varnik.IVARNIK_FBH21"
   std::string guid;
   std::vector<Member> members;
-  // The result code that a member gets when one of its out texts held U+0000 and was cut there.
+  // The code the object is told (AutomationObject::textCut) when a text of a member's reply
+  // held U+0000 and was cut there.
   std::int32_t cutTextResult = -9;
 
   std::string busName() const { return "org.varnik." + name; }

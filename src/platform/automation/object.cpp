@@ -39,8 +39,7 @@ CallOutcome invokeMember(AutomationObject& object, const Member& member, const s
   for (std::size_t i = 0; i < member.params.size(); ++i)
     if (member.params[i].dir != Direction::In) out.reply.push_back(std::move(inv.params[i]));
   for (Value& v : out.reply) out.cutText = cutAtNul(v) || out.cutText;
-  if (out.cutText && member.result == VarType::Int32)
-    out.reply.front() = object.dispatchInterface().cutTextResult;
+  if (out.cutText) object.textCut(object.dispatchInterface().cutTextResult);
   return out;
 }
 

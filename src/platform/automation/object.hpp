@@ -43,6 +43,11 @@ class AutomationObject {
 
   ObjectHost& host() const { return *host_; }
 
+  // Told after a member whose text result or out text held U+0000, which the bus cannot
+  // carry: the text has been cut there and the member's result stands; `code` is the
+  // interface's cutTextResult. An object with an error event tells its client through it.
+  virtual void textCut(std::int32_t code) { (void)code; }
+
  protected:
   explicit AutomationObject(ObjectHost& host) : host_(&host) {}
   // Fires an event of the object's event interface by name with its arguments in order.
@@ -62,8 +67,9 @@ struct CallOutcome {
 
 // Runs a member with its in and in/out arguments (in order, as the bus carries them) on the
 // calling thread and gathers its reply. A text result or out text holding U+0000 is cut at
-// that character; the member's Int32 result, if it has one, becomes the interface's
-// cutTextResult. Exceptions of the member pass to the caller.
+// that character and the object's textCut is told with the interface's cutTextResult; the
+// member's result stands, so a command the device executed never looks failed. Exceptions
+// of the member pass to the caller.
 CallOutcome invokeMember(AutomationObject& object, const Member& member, const std::vector<Value>& inArgs);
 
 }  // namespace varnik::platform::automation
