@@ -439,7 +439,13 @@ std::int32_t TKT810_FBH::getOutput(const Command& c, const std::string& answer, 
     platform::StringList separators;
     for (char s : c.separators) separators.Add(std::u16string(1, char16_t(s)));
     platform::StringList fields;
-    WS2Strings(text, fields, separators);
+    if (c.codeSeparators.empty()) {
+      WS2Strings(text, fields, separators);
+    } else if (!text.empty()) {
+      const std::size_t end = text.find_first_of(wide(std::string(c.codeSeparators) + std::string(c.separators)));
+      fields.Add(text.substr(0, end));
+      if (end != std::u16string::npos) WS2Strings(std::u16string_view(text).substr(end + 1), fields, separators);
+    }
     for (const kt810::Field& f : c.fields) {
       const bool there = f.index < fields.Count();
       if (f.when >= 0) {
