@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <stdexcept>
 
 #include "common/frame/frame_codec.hpp"
@@ -308,12 +307,9 @@ void TKT810_FBH::writeDebugDump(bool withResult, std::int32_t result) const {
 }
 
 void TKT810_FBH::logError(Folder folder, std::u16string_view text) const {
-  const std::u16string path = folder == Folder::Unit ? unitLogFolder() : SERIAL_CONNECTION->fLog_Folder;
-  // The error log's folder is made when it is missing; a folder that cannot be made loses
-  // the line, never the call.
-  std::error_code ec;
-  std::filesystem::create_directories(platform::toUtf8(path), ec);
-  writeErrorLog(path, text);
+  // The writer makes the folder when it is missing; one that cannot be made loses the line,
+  // never the call.
+  writeErrorLog(folder == Folder::Unit ? unitLogFolder() : SERIAL_CONNECTION->fLog_Folder, text);
 }
 
 // ---------------------------------------------------------------------------------------
