@@ -150,8 +150,9 @@ bool neverThrows(Body body) {
 
 // ---- The capped log ----
 //
-// A line is appended while the file stays within its limit; the line that takes it over the
-// limit rewrites the file, without its oldest lines, through a temporary file and rename().
+// A line is appended while the file stays within its limit; the first line, and the line
+// that takes the file over the limit, write the file (without its oldest lines) through a
+// temporary file and rename().
 // A kill therefore leaves the file as it was before the line or as it is after it, never
 // half a file. The system copies a write() into the file page by page and a kill can fall
 // between two pages, so an append is made only when it stays inside one page of the file;
@@ -268,7 +269,8 @@ bool writeCapped(std::int32_t limit, std::u16string_view folder, const std::stri
     // A last line without its end (the file was cut elsewhere) gets it in a rewrite.
     if (content.empty() || isLineEnd(content.back())) lines = countLines(content);
   }
-  if (lines && *lines + added.Count() <= limit && withinOnePage(exists ? st.st_size : 0, bytes.size())) {
+  // A missing file is made whole too, never seen empty.
+  if (exists && lines && *lines + added.Count() <= limit && withinOnePage(st.st_size, bytes.size())) {
     if (!appendWhole(path, bytes)) {
       forget(path);
       return false;
