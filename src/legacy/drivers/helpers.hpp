@@ -99,7 +99,7 @@ bool writeErrorLog(std::u16string_view folder, std::u16string_view text);
 // file within `limit` lines: when it holds more, lines go from the top until limit - 1 remain.
 // The file is read and written in code page 1251, every line ending in CR LF. A kill at any
 // moment leaves the file as it was before the call or as it is after it: the lines are
-// appended in one piece, and a file that loses its oldest lines is replaced whole.
+// appended with one write, and a file that loses its oldest lines is replaced whole.
 bool writeCappedLog(std::int32_t limit, std::u16string_view folder, std::u16string_view fileName,
                     std::u16string_view text);
 // Appends `text` and a line end to folder + fileName, in the system's 8-bit code page.
