@@ -7,10 +7,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/serial_speed.hpp"
 
 namespace varnik::platform {
 
@@ -131,6 +134,8 @@ bool SerialPort::getSettings(SerialLineSettings& out) const {
   for (const Speed& s : kSpeeds) {
     if (s.code == code) out.baudRate = s.baud;
   }
+  // A rate without a constant (BOTHER) is read as its number.
+  if (out.baudRate == 0 && !detail::lineSpeed(fd_, out.baudRate)) out.baudRate = 0;
   switch (t.c_cflag & CSIZE) {
     case CS5: out.byteSize = 5; break;
     case CS6: out.byteSize = 6; break;
@@ -167,7 +172,8 @@ bool SerialPort::configure(const SerialLineSettings& s) {
       found = true;
     }
   }
-  if (!found || s.byteSize < 5 || s.byteSize > 8 || s.parity > 4 || s.stopBits > 2) {
+  // Any rate but 0 (which hangs the line up); one without a constant is set by its number.
+  if (s.baudRate == 0 || s.byteSize < 5 || s.byteSize > 8 || s.parity > 4 || s.stopBits > 2) {
     errno = EINVAL;
     return fail("line settings");
   }
@@ -191,6 +197,13 @@ bool SerialPort::configure(const SerialLineSettings& s) {
   t.c_iflag &= ~(INPCK | IXON | IXOFF | IXANY);
   t.c_cc[VMIN] = 0;
   t.c_cc[VTIME] = 0;
+  if (!found) {
+    // A rate without a constant goes with the other modes in one termios2 request.
+    detail::LineModes modes{t.c_iflag, t.c_oflag, t.c_cflag, t.c_lflag};
+    std::memcpy(modes.cc, t.c_cc, std::min(sizeof modes.cc, sizeof t.c_cc));
+    if (!detail::setLine(fd_, modes, s.baudRate)) return fail("speed");
+    return true;
+  }
   if (::cfsetispeed(&t, code) != 0 || ::cfsetospeed(&t, code) != 0) return fail("speed");
   if (::tcsetattr(fd_, TCSANOW, &t) != 0) return fail("tcsetattr");
   return true;

@@ -75,8 +75,10 @@ class SerialPort {
 
   // The settings the driver reports.
   bool getSettings(SerialLineSettings& out) const;
-  // Raw mode with the given speed, size, parity and stop bits, no flow control. False
-  // (errno kept) for a speed, size or code the line cannot take.
+  // Raw mode with the given speed, size, parity and stop bits, no flow control. Any speed
+  // the driver takes, also one without a termios constant (14400, 56000, 128000, 256000),
+  // which is set by its number of bits per second. False (errno kept) for the speed 0, a
+  // speed the driver refuses, or a size or code the line cannot take.
   bool configure(const SerialLineSettings& s);
 
   void setTimeouts(const CommTimeouts& t) { timeouts_ = t; }

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/pty_pair.hpp"
+#include "platform/termios2_probe.hpp"
 
 namespace varnik::platform {
 namespace {
@@ -144,7 +145,7 @@ TEST_F(SerialPortTest, LineSettingsAreAppliedAndReportedBack) {
     EXPECT_EQ(after.c_iflag & INPCK, 0u);
   }
   SerialLineSettings bad;
-  bad.baudRate = 12345;
+  bad.baudRate = 0;  // would hang the line up
   EXPECT_FALSE(port.configure(bad));
   bad.baudRate = 9600;
   bad.byteSize = 9;
@@ -152,6 +153,26 @@ TEST_F(SerialPortTest, LineSettingsAreAppliedAndReportedBack) {
   bad.byteSize = 8;
   bad.parity = 5;
   EXPECT_FALSE(port.configure(bad));
+}
+
+TEST_F(SerialPortTest, RatesWithoutATermiosConstantAreSetByTheirNumber) {
+  for (const std::uint32_t baud : {14400u, 56000u, 128000u, 256000u, 9600u, 12345u, 115200u}) {
+    SCOPED_TRACE(baud);
+    SerialLineSettings s;
+    s.baudRate = baud;
+    s.stopBits = 2;  // the other modes go with the rate (a pseudo-terminal keeps no parity)
+    ASSERT_TRUE(port.configure(s)) << port.lastError();
+    const auto kernel = varnik::testing::kernelSpeeds(port.fd());
+    ASSERT_TRUE(kernel.ok);
+    EXPECT_EQ(kernel.output, baud);
+    EXPECT_EQ(kernel.input, baud);
+    SerialLineSettings back;
+    ASSERT_TRUE(port.getSettings(back));
+    EXPECT_EQ(back.baudRate, baud);
+    EXPECT_EQ(back.stopBits, 2);
+    ASSERT_EQ(port.write("ok", 2), 2);
+    EXPECT_EQ(pty.receive(2), "ok");
+  }
 }
 
 TEST_F(SerialPortTest, ControlBytesPassUntouched) {

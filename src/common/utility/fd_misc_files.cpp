@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <system_error>
 
 #include "common/utility/fd_misc.hpp"
 #include "common/utility/guarded.hpp"
+#include "platform/file_lock.hpp"
 #include "platform/folders.hpp"
 #include "platform/format_settings.hpp"
 #include "platform/ini_file.hpp"
@@ -41,12 +41,6 @@ bool isProgramFile(const std::string& path) {
   struct stat file {}, self {};
   return ::stat(path.c_str(), &file) == 0 && ::stat("/proc/self/exe", &self) == 0 && file.st_dev == self.st_dev &&
          file.st_ino == self.st_ino;
-}
-
-// The text log and every log_TextToFolder file: one writer at a time in the process.
-std::mutex& logMutex() {
-  static std::mutex m;
-  return m;
 }
 
 void appendLine(const std::string& path, std::u16string_view line) {
@@ -285,7 +279,7 @@ bool TFDMisc::set_LogFile() {
     // A Linux program file has no extension to replace: the suffix is appended.
     logFile_ = logFolder_ + Folders::programFileName() + u"_Log.txt";
     const std::string path = toUtf8(logFile_);
-    std::lock_guard lock(logMutex());
+    const auto lock = platform::lockFile(path);
     if (!isFile(path)) appendLine(path, platform::dateTimeToStr(platform::localNow()) + u":Log file creation");
     return isFile(path);
   });
@@ -294,7 +288,7 @@ bool TFDMisc::set_LogFile() {
 void TFDMisc::log_Text(std::u16string_view targetText) const {
   if (logFile_.empty()) return;
   const std::string path = toUtf8(logFile_);
-  std::lock_guard lock(logMutex());
+  const auto lock = platform::lockFile(path);
   if (!isFile(path)) return;
   appendLine(path, u"[" + platform::dateTimeToStr(platform::localNow()) + u"]: " + std::u16string(targetText));
 }
@@ -303,8 +297,9 @@ std::u16string TFDMisc::get_LogFile() const {
   if (logFile_.empty()) return {};
   return guarded(std::u16string(), [&] {
     std::string bytes;
-    std::lock_guard lock(logMutex());
-    return platform::readWholeFile(toUtf8(logFile_), bytes) ? fromUtf8(bytes) : std::u16string();
+    const std::string path = toUtf8(logFile_);
+    const auto lock = platform::lockFile(path);
+    return platform::readWholeFile(path, bytes) ? fromUtf8(bytes) : std::u16string();
   });
 }
 
@@ -312,8 +307,9 @@ void TFDMisc::log_TextToFolder(std::u16string_view targetFolder, std::u16string_
                                std::u16string_view targetText) {
   const std::u16string folder = Folders::withDelimiter(targetFolder);
   if (!Folders::forceDirectories(folder)) throw EInOutError("Cannot create folder \"" + toUtf8(folder) + "\"");
-  std::lock_guard lock(logMutex());
-  appendLine(toUtf8(folder + std::u16string(targetFileName)), targetText);
+  const std::string path = toUtf8(folder + std::u16string(targetFileName));
+  const auto lock = platform::lockFile(path);
+  appendLine(path, targetText);
 }
 
 // ---- Date and time texts ----

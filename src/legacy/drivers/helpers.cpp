@@ -1,16 +1,21 @@
 #include "legacy/drivers/helpers.hpp"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <map>
-#include <memory>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
 
 #include "common/errors/log_settings.hpp"
 #include "platform/clock.hpp"
 #include "platform/code_page.hpp"
+#include "platform/file_lock.hpp"
+#include "platform/folders.hpp"
 #include "platform/format_settings.hpp"
+#include "platform/ini_file.hpp"
 #include "platform/text.hpp"
 
 namespace varnik::legacy {
@@ -90,18 +95,10 @@ void GetFileVersion(std::int32_t& major, std::int32_t& minor, std::int32_t& rele
 
 namespace {
 
+constexpr std::uint32_t kLogCodePage = 1251;
+
 std::mutex gUnitFolderMutex;
 std::optional<std::u16string> gUnitFolder;
-
-// One mutex per log file path, for as long as the process runs.
-std::mutex& fileMutex(const std::string& path) {
-  static std::mutex mapMutex;
-  static std::map<std::string, std::unique_ptr<std::mutex>> mutexes;
-  std::lock_guard lock(mapMutex);
-  auto& m = mutexes[path];
-  if (!m) m = std::make_unique<std::mutex>();
-  return *m;
-}
 
 std::string pathOf(std::u16string_view folder, std::u16string_view fileName) {
   return platform::toUtf8(std::u16string(folder) + std::u16string(fileName));
@@ -109,14 +106,37 @@ std::string pathOf(std::u16string_view folder, std::u16string_view fileName) {
 
 std::u16string nowText() { return platform::dateTimeToStr(platform::localNow()); }
 
-// Appends bytes to a file, creating it when it is missing.
-bool appendBytes(const std::string& path, const std::string& bytes) {
-  std::lock_guard lock(fileMutex(path));
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  if (!out) return false;
-  out << bytes;
-  out.flush();
-  return static_cast<bool>(out);
+// Makes a log folder when it is missing; false when it cannot be made. (A folder named in
+// the file name is not made.)
+bool folderReady(std::u16string_view folder) {
+  struct stat st {};
+  if (::stat(platform::toUtf8(platform::Folders::withDelimiter(folder)).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    return true;
+  return platform::Folders::forceDirectories(folder);
+}
+
+// Appends bytes to a file with one write() where the system takes them at once, creating
+// the file when it is missing. The caller holds the file's lock.
+bool appendWhole(const std::string& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) ok = false;
+  return ok;
+}
+
+// Appends bytes to a log file in `folder` under the file's lock, making the folder when it
+// is missing.
+bool appendBytes(std::u16string_view folder, const std::string& path, const std::string& bytes) {
+  if (!folderReady(folder)) return false;
+  const auto lock = platform::lockFile(path);
+  return appendWhole(path, bytes);
 }
 
 template <class Body>
@@ -126,6 +146,147 @@ bool neverThrows(Body body) {
   } catch (...) {
     return false;
   }
+}
+
+// ---- The capped log ----
+//
+// A line is appended while the file stays within its limit; the first line, and the line
+// that takes the file over the limit, write the file (without its oldest lines) through a
+// temporary file and rename().
+// A kill therefore leaves the file as it was before the line or as it is after it, never
+// half a file. The system copies a write() into the file page by page and a kill can fall
+// between two pages, so an append is made only when it stays inside one page of the file;
+// one that would cross a page boundary rewrites the file too.
+//
+// The number of lines of a file the writer left is remembered with the file's identity, so
+// an append reads nothing; a file changed by anyone else since is read again.
+
+struct KnownLog {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  int lines = 0;
+};
+
+std::mutex gKnownMutex;
+std::map<std::string, KnownLog> gKnown;
+
+std::optional<int> knownLines(const std::string& path, const struct stat& st) {
+  std::lock_guard lock(gKnownMutex);
+  const auto it = gKnown.find(path);
+  if (it == gKnown.end()) return std::nullopt;
+  const KnownLog& k = it->second;
+  if (k.device != st.st_dev || k.inode != st.st_ino || k.size != st.st_size ||
+      k.modified.tv_sec != st.st_mtim.tv_sec || k.modified.tv_nsec != st.st_mtim.tv_nsec)
+    return std::nullopt;
+  return k.lines;
+}
+
+void remember(const std::string& path, int lines) {
+  struct stat st {};
+  std::lock_guard lock(gKnownMutex);
+  if (::stat(path.c_str(), &st) != 0) {
+    gKnown.erase(path);
+    return;
+  }
+  gKnown[path] = KnownLog{st.st_dev, st.st_ino, st.st_size, st.st_mtim, lines};
+}
+
+void forget(const std::string& path) {
+  std::lock_guard lock(gKnownMutex);
+  gKnown.erase(path);
+}
+
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// Lines as the string list reads them: CR LF, LF and CR each end one; a last line without
+// an end still counts.
+int countLines(std::string_view bytes) {
+  int lines = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (!isLineEnd(bytes[i])) continue;
+    ++lines;
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+  }
+  return lines + (bytes.empty() || isLineEnd(bytes.back()) ? 0 : 1);
+}
+
+bool withinOnePage(off_t offset, std::size_t length) {
+  static const long page = ::sysconf(_SC_PAGESIZE);
+  if (length == 0 || page <= 0) return length == 0;
+  const auto first = static_cast<std::uint64_t>(offset);
+  const auto last = first + length - 1;
+  return first / static_cast<std::uint64_t>(page) == last / static_cast<std::uint64_t>(page);
+}
+
+// Whether every line of the bytes ends in CR LF, as this writer writes them.
+bool onlyCrLfLines(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')) return false;
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return false;
+  }
+  return bytes.empty() || bytes.back() == '\n';
+}
+
+// The file's new bytes and their number of lines: the old content, the added lines, and
+// without the oldest lines when there are more than `limit` (so many go that limit - 1
+// remain; a limit below 1 leaves nothing). A file of CR LF lines is cut where its kept lines
+// start; any other is read as lines and saved with CR LF ends.
+std::pair<std::string, int> rewritten(const std::string& content, const platform::StringList& added,
+                                      const std::string& bytes, std::int32_t limit) {
+  const int total = countLines(content) + added.Count();
+  const int drop = total <= limit ? 0 : limit < 1 ? total : total - limit + 1;
+  if (onlyCrLfLines(content) && drop <= total - added.Count()) {
+    std::size_t from = 0;
+    for (int i = 0; i < drop; ++i) from = content.find("\r\n", from) + 2;
+    return {content.substr(from) + bytes, total - drop};
+  }
+  platform::StringList all;
+  all.set_Text(platform::CodePage::decode(content, kLogCodePage));
+  for (const std::u16string& line : added) all.Add(line);
+  platform::StringList kept;
+  for (int i = drop; i < all.Count(); ++i) kept.Add(all[i]);
+  return {platform::CodePage::encode(kept.Text(), kLogCodePage), kept.Count()};
+}
+
+bool writeCapped(std::int32_t limit, std::u16string_view folder, const std::string& path, std::u16string_view text) {
+  platform::StringList added;
+  added.set_Text(text);
+  if (added.empty()) added.Add(u"");  // an empty text is still one line
+  const std::string bytes = platform::CodePage::encode(added.Text(), kLogCodePage);
+  if (!folderReady(folder)) return false;
+  const auto lock = platform::lockFile(path);
+
+  struct stat st {};
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  std::string content;
+  bool read = false;
+  std::optional<int> lines = exists ? knownLines(path, st) : std::optional<int>(0);
+  if (!lines) {
+    if (!platform::readWholeFile(path, content)) return false;
+    read = true;
+    // A last line without its end (the file was cut elsewhere) gets it in a rewrite.
+    if (content.empty() || isLineEnd(content.back())) lines = countLines(content);
+  }
+  // A missing file is made whole too, never seen empty.
+  if (exists && lines && *lines + added.Count() <= limit && withinOnePage(st.st_size, bytes.size())) {
+    if (!appendWhole(path, bytes)) {
+      forget(path);
+      return false;
+    }
+    remember(path, *lines + added.Count());
+    return true;
+  }
+
+  if (exists && !read && !platform::readWholeFile(path, content)) return false;
+  const auto [replacement, count] = rewritten(content, added, bytes, limit);
+  if (!platform::writeFileAtomically(path, replacement)) {
+    forget(path);
+    return false;
+  }
+  remember(path, count);
+  return true;
 }
 
 }  // namespace
@@ -148,50 +309,21 @@ std::u16string errorLogPath(std::u16string_view folder) {
 bool writeErrorLog(std::u16string_view folder, std::u16string_view text) {
   return neverThrows([&] {
     const std::u16string line = nowText() + u":" + std::u16string(text) + u"\r\n";
-    return appendBytes(platform::toUtf8(errorLogPath(folder)),
+    return appendBytes(folder, platform::toUtf8(errorLogPath(folder)),
                        platform::CodePage::encode(line, platform::CodePage::systemAnsi()));
   });
 }
 
 bool writeDebugLog(std::u16string_view folder, std::u16string_view fileName, std::u16string_view text) {
   return neverThrows([&] {
-    return appendBytes(pathOf(folder, fileName),
+    return appendBytes(folder, pathOf(folder, fileName),
                        platform::CodePage::encode(std::u16string(text) + u"\r\n", platform::CodePage::systemAnsi()));
   });
 }
 
 bool writeCappedLog(std::int32_t limit, std::u16string_view folder, std::u16string_view fileName,
                     std::u16string_view text) {
-  constexpr std::uint32_t kLogCodePage = 1251;
-  return neverThrows([&] {
-    const std::string path = pathOf(folder, fileName);
-    std::lock_guard lock(fileMutex(path));
-    platform::StringList lines;
-    {
-      std::ifstream in(path, std::ios::binary);
-      if (in) {
-        std::ostringstream content;
-        content << in.rdbuf();
-        lines.set_Text(platform::CodePage::decode(content.str(), kLogCodePage));
-      }
-    }
-    platform::StringList added;
-    added.set_Text(text);
-    if (added.empty()) added.Add(u"");  // an empty text is still one line
-    for (const std::u16string& line : added) lines.Add(line);
-    if (lines.Count() > limit) {
-      // So many go that limit - 1 remain; a limit below 1 leaves nothing.
-      const int drop = limit < 1 ? lines.Count() : lines.Count() - limit + 1;
-      platform::StringList kept;
-      for (int i = drop; i < lines.Count(); ++i) kept.Add(lines[i]);
-      lines = std::move(kept);
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << platform::CodePage::encode(lines.Text(), kLogCodePage);
-    out.flush();
-    return static_cast<bool>(out);
-  });
+  return neverThrows([&] { return writeCapped(limit, folder, pathOf(folder, fileName), text); });
 }
 
 }  // namespace varnik::legacy

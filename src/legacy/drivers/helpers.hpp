@@ -3,8 +3,9 @@
 // log writers.
 //
 // The log writers never throw: a line that cannot be written is given up (the result says
-// so). Every file is appended under a mutex of its own path, so objects on several threads
-// may share a log file.
+// so). A log's folder is made when it is missing. Every file is written under its lock of
+// platform::lockFile, the one the other writers of the process take too, so objects on
+// several threads may share a log file.
 #pragma once
 
 #include <cstdint>
@@ -96,7 +97,9 @@ std::u16string errorLogPath(std::u16string_view folder);
 bool writeErrorLog(std::u16string_view folder, std::u16string_view text);
 // Appends `text` (several lines when it holds line breaks) to folder + fileName and keeps the
 // file within `limit` lines: when it holds more, lines go from the top until limit - 1 remain.
-// The file is read and written in code page 1251, every line ending in CR LF.
+// The file is read and written in code page 1251, every line ending in CR LF. A kill at any
+// moment leaves the file as it was before the call or as it is after it: the lines are
+// appended with one write, and a file that loses its oldest lines is replaced whole.
 bool writeCappedLog(std::int32_t limit, std::u16string_view folder, std::u16string_view fileName,
                     std::u16string_view text);
 // Appends `text` and a line end to folder + fileName, in the system's 8-bit code page.

@@ -166,14 +166,14 @@ TEST_F(Rs232Test, ALineThatCannotBeSetFailsTheOpenAndIsLogged) {
   rs.Sniffer().set_logFolder(platform::fromUtf8(log.path.string()));
   rs.Sniffer().set_logFileName(u"rs232");
   rs.Sniffer().set_saveToFile_isOn(true);
-  rs.set_baudRate(12345);
+  rs.set_baudRate(0);  // the one rate the line refuses (it would hang up)
   EXPECT_EQ(rs.openConnection(), -3);
   EXPECT_FALSE(rs.Active());  // not left open behind the failure
 
   const std::string lines = test_files::readFile(log.path / "rs232.txt");
   EXPECT_NE(lines.find("SetCommState[GetLastError] = 22\r\n"), std::string::npos) << lines;
   EXPECT_NE(lines.find("TBaseCommPort.Open : error setting DCB.\r\n"), std::string::npos);
-  EXPECT_NE(lines.find(":DCB.BaudRate = 12345\r\n"), std::string::npos);
+  EXPECT_NE(lines.find(":DCB.BaudRate = 0\r\n"), std::string::npos);
   EXPECT_NE(lines.find(":DCB.wReserved1 = 0\r\n"), std::string::npos);
 }
 

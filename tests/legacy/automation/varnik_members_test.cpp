@@ -183,6 +183,23 @@ TEST_F(VarnikTest, AFailingCommandFiresOnErrorOnceAndLeavesTheOutputsAsTheDriver
   EXPECT_EQ(sim_.frame_count(), 0u);
 }
 
+// The driver's error log goes to a folder that does not exist yet in this home: the line is
+// written all the same, and nothing is sent.
+TEST_F(VarnikTest, AnInputThatCannotBeReadWritesOneLineToAnErrorLogNotYetMade) {
+  ASSERT_EQ(connect(), 0);
+  const std::string log = platform::toUtf8(legacy::errorLogPath(legacy::unitLogFolder()));
+  ASSERT_TRUE(log.starts_with(root_ + "log/")) << log;
+  ASSERT_FALSE(std::filesystem::exists(root_ + "log"));
+  const auto outcome = call(*object_, "C_48_0_0", texts({k16w, u"ab", u"1234", u"1", u"", u"", u"", u""}));
+  EXPECT_EQ(std::get<std::int32_t>(outcome.reply.at(0)), -48002);
+  EXPECT_EQ(sim_.frame_count(), 0u);
+  std::ifstream in(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(":TKT630_BOSNA_01.CMD_48_0_0: "), std::string::npos) << lines[0];
+}
+
 TEST_F(VarnikTest, CustomCommandExchangesInTheConnectorsPage) {
   ASSERT_EQ(connect(), 0);
   sim_.set_handler([](std::uint16_t, const std::string& data) { return sim::Reply("P" + data + "\xE9"); });

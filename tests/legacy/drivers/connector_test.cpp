@@ -82,7 +82,7 @@ TEST(Connector, APortThatCannotBeSetUpIsClosedAgain) {
     std::int32_t baud;
     std::int32_t code;
   };
-  for (const Case& c : {Case{12345, -5}, Case{-1, -4}}) {
+  for (const Case& c : {Case{0, -5}, Case{-1, -4}}) {
     auto con = onPort(c.baud);
     EXPECT_EQ(con->Open(), c.code);
     EXPECT_FALSE(con->Active());
@@ -96,6 +96,21 @@ TEST(Connector, APortThatCannotBeSetUpIsClosedAgain) {
   }
   // The lock of a destroyed connector is gone: the port opens again.
   EXPECT_EQ(onPort()->Open(), 0);
+}
+
+TEST(Connector, OpensAtRatesWithoutATermiosConstant) {
+  PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  ScopedEnv env(kPortVar.c_str(), pty.slavePath());
+  for (const std::int32_t baud : {14400, 56000, 128000, 256000}) {
+    SCOPED_TRACE(baud);
+    ASSERT_EQ(onPort(baud)->Open(), 0);
+    // The line keeps the rate: a connector in the service mode reads it back.
+    auto reader = onPort();
+    reader->SERVICE_MODE = true;
+    ASSERT_EQ(reader->Open(), 0);
+    EXPECT_EQ(reader->DCB.baudRate, std::uint32_t(baud));
+  }
 }
 
 TEST(Connector, ByteReadsAddTheirHexAndFailuresRaiseTheirTexts) {

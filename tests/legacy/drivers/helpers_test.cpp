@@ -2,12 +2,21 @@
 #include "legacy/drivers/helpers.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <regex>
 #include <thread>
 
 #include "common/errors/log_settings.hpp"
+#include "common/utility/fd_misc.hpp"
 #include "legacy_rig.hpp"
+#include "platform/file_lock.hpp"
 #include "platform/text.hpp"
 
 namespace varnik::legacy::testing {
@@ -109,12 +118,149 @@ TEST(Logs, TheCappedLogKeepsLimitMinusOneLinesInCodePage1251) {
   EXPECT_EQ(dir.read("small.txt"), "one\r\ntwo\r\n");
 }
 
-TEST(Logs, WritersNeverThrowAndAppendTheirLines) {
+TEST(Logs, TheCappedLogAppendsUntilTheLimitAndReadsAFileChangedElsewhereAgain) {
   TempFolder dir;
+  const std::string path = dir.path() + "c.txt";
+  const auto inode = [&] {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  ASSERT_TRUE(writeCappedLog(4, dir.wide(), u"c.txt", u"1"));
+  const auto first = inode();
+  ASSERT_TRUE(writeCappedLog(4, dir.wide(), u"c.txt", u"2\r\n3"));
+  ASSERT_TRUE(writeCappedLog(4, dir.wide(), u"c.txt", u"4"));
+  EXPECT_EQ(dir.read("c.txt"), "1\r\n2\r\n3\r\n4\r\n");
+  EXPECT_EQ(inode(), first) << "lines within the limit are appended to the same file";
+  ASSERT_TRUE(writeCappedLog(4, dir.wide(), u"c.txt", u"5"));
+  EXPECT_EQ(dir.read("c.txt"), "3\r\n4\r\n5\r\n");
+  EXPECT_NE(inode(), first) << "the file that loses lines is replaced whole";
+  // Lines another writer added count; a last line left without its end gets it.
+  std::ofstream(path, std::ios::binary | std::ios::app) << "x\r\ny";
+  ASSERT_TRUE(writeCappedLog(4, dir.wide(), u"c.txt", u"6"));
+  EXPECT_EQ(dir.read("c.txt"), "x\r\ny\r\n6\r\n");
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << "z";
+  ASSERT_TRUE(writeCappedLog(4, dir.wide(), u"c.txt", u"7"));
+  EXPECT_EQ(dir.read("c.txt"), "z\r\n7\r\n");
+  // Other line ends count as line ends; a file that loses lines is saved with CR LF.
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << "a\nb\rc\r\n";
+  ASSERT_TRUE(writeCappedLog(4, dir.wide(), u"c.txt", u"8"));
+  EXPECT_EQ(dir.read("c.txt"), "a\nb\rc\r\n8\r\n");
+  ASSERT_TRUE(writeCappedLog(4, dir.wide(), u"c.txt", u"9"));
+  EXPECT_EQ(dir.read("c.txt"), "c\r\n8\r\n9\r\n");
+  // More lines at once than the limit: only the last limit - 1 stay.
+  ASSERT_TRUE(writeCappedLog(4, dir.wide(), u"c.txt", u"A\r\nB\r\nC\r\nD\r\nE"));
+  EXPECT_EQ(dir.read("c.txt"), "C\r\nD\r\nE\r\n");
+  ASSERT_TRUE(writeCappedLog(0, dir.wide(), u"c.txt", u"F"));
+  EXPECT_EQ(dir.read("c.txt"), "");
+  // Long lines over many pages of the file: the same lines as line by line.
+  std::string expected;
+  for (int i = 0; i < 3; ++i) {
+    const std::string line(3000 + i, char('a' + i));
+    ASSERT_TRUE(writeCappedLog(10, dir.wide(), u"long.txt", platform::fromAscii(line)));
+    expected += line + "\r\n";
+  }
+  EXPECT_EQ(dir.read("long.txt"), expected);
+}
+
+// A child process writes capped lines until it is killed, at another moment each round:
+// the file is always a whole file of whole lines, in order, within the limit.
+TEST(Logs, AKillDuringCappedWritesLeavesTheOldOrTheNewFileWhole) {
+  TempFolder dir;
+  const std::string path = dir.path() + "k.txt";
+  constexpr int kLimit = 40, kRounds = 12;
+  const auto entry = [](int round, int i) {
+    return "r" + std::to_string(round) + " " + std::to_string(i) + " " + std::string(60 + (i * 37) % 200, char('a' + i % 26));
+  };
+  const auto size = [&]() -> long {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? long(st.st_size) : -1;
+  };
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const long before = size();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0; i < 100000; ++i) writeCappedLog(kLimit, dir.wide(), u"k.txt", platform::fromAscii(entry(round, i)));
+      ::_exit(0);
+    }
+    // Once the child writes, the kill comes after a pause that differs from round to round.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (size() == before && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    std::this_thread::sleep_for(std::chrono::microseconds(137 * (round % 7) + 10 * round));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+    const std::string all = dir.read("k.txt");
+    ASSERT_FALSE(all.empty());
+    ASSERT_TRUE(all.ends_with("\r\n")) << "the last line is cut";
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = all.find("\r\n", start)) != std::string::npos; start = end + 2)
+      lines.push_back(all.substr(start, end - start));
+    ASSERT_LE(lines.size(), std::size_t(kLimit));
+    int lastRound = -1, lastIndex = -1;
+    for (const std::string& line : lines) {
+      int r = -1, i = -1;
+      ASSERT_EQ(std::sscanf(line.c_str(), "r%d %d ", &r, &i), 2) << line;
+      ASSERT_EQ(line, entry(r, i));
+      // Each line follows the one before it in its round, or starts a later round.
+      if (lastRound >= 0) {
+        EXPECT_TRUE((r == lastRound && i == lastIndex + 1) || (r > lastRound && i == 0)) << line;
+      }
+      lastRound = r;
+      lastIndex = i;
+    }
+  }
+}
+
+// Every log writer takes the file's lock of platform::lockFile, which the other writers of
+// the process take too (also under another spelling of the path).
+TEST(Logs, EveryLogWriterWaitsForTheFilesLock) {
+  TempFolder dir;
+  struct Case {
+    const char* name;
+    std::string file;
+    std::function<bool()> write;
+  };
+  const Case cases[] = {
+      {"capped", "c.txt", [&] { return writeCappedLog(10, dir.wide(), u"c.txt", u"x"); }},
+      {"debug", "d.txt", [&] { return writeDebugLog(dir.wide(), u"d.txt", u"x"); }},
+      {"error", platform::toUtf8(errorLogPath(u"")), [&] { return writeErrorLog(dir.wide(), u"x"); }},
+      {"utility", "t.txt", [&] {
+         common::TFDMisc::log_TextToFolder(dir.wide(), u"t.txt", u"x");
+         return true;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto lock = platform::lockFile(dir.path() + "./" + c.file);
+    auto written = std::async(std::launch::async, c.write);
+    EXPECT_EQ(written.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    EXPECT_EQ(dir.read(c.file), "");
+    lock.unlock();
+    EXPECT_TRUE(written.get());
+    EXPECT_NE(dir.read(c.file), "");
+  }
+}
+
+TEST(Logs, WritersNeverThrowMakeTheirFolderAndAppendTheirLines) {
+  TempFolder dir;
+  // A missing folder is made.
   const std::u16string missing = dir.wide() + u"no/such/folder/";
-  EXPECT_FALSE(writeCappedLog(10, missing, u"c.txt", u"x"));
-  EXPECT_FALSE(writeDebugLog(missing, u"d.txt", u"x"));
-  EXPECT_FALSE(writeErrorLog(missing, u"x"));
+  EXPECT_TRUE(writeCappedLog(10, missing, u"c.txt", u"x"));
+  EXPECT_TRUE(writeDebugLog(missing, u"d.txt", u"y"));
+  EXPECT_TRUE(writeErrorLog(missing, u"z"));
+  EXPECT_EQ(dir.read("no/such/folder/c.txt"), "x\r\n");
+  EXPECT_EQ(dir.read("no/such/folder/d.txt"), "y\r\n");
+  EXPECT_TRUE(dir.read("no/such/folder/" + platform::toUtf8(errorLogPath(u""))).ends_with(":z\r\n"));
+  // A folder that cannot be made loses the line, and only the line.
+  std::ofstream(dir.path() + "file") << "x";
+  const std::u16string blocked = dir.wide() + u"file/sub/";
+  EXPECT_FALSE(writeCappedLog(10, blocked, u"c.txt", u"x"));
+  EXPECT_FALSE(writeDebugLog(blocked, u"d.txt", u"x"));
+  EXPECT_FALSE(writeErrorLog(blocked, u"x"));
 
   ASSERT_TRUE(writeDebugLog(dir.wide(), u"d.txt", u"one"));
   ASSERT_TRUE(writeDebugLog(dir.wide(), u"d.txt", u"two"));

@@ -529,19 +529,19 @@ std::span<const Command> commands() {
        "{ftpServerAddress}\t{ftpUserName}\t{ftpUserPassword}\t{ftpCommandFilesFolder}\t"
        "{ftpReportFilesFolder}\t{ftpPort}",
        "\t", {field(0, "errorCode")}, kShortUnit},
-      // Kept as the device family documents it: a setting that holds a comma is split too,
-      // and every later setting moves up one output.
+      // The settings are split at the tab only, so a setting that holds a comma arrives
+      // whole; the error code ends at a first comma or tab.
       {"command_144_1_0", 144, {178, 0x174, Steps::None, Texts::Page1250},
        {{"errorCode", Out}, {"accessPointName", Out}, {"accessPointUserName", Out},
         {"accessPointUserPassword", Out}, {"simcardPIN", Out}, {"ftpServerAddress", Out},
         {"ftpUserName", Out}, {"ftpUserPassword", Out}, {"ftpCommandFilesFolder", Out},
         {"ftpReportFilesFolder", Out}, {"ftpPort", Out}},
-       "", ",\t",
+       "", "\t",
        {field(0, "errorCode"), field(1, "accessPointName"), field(2, "accessPointUserName"),
         field(3, "accessPointUserPassword"), field(4, "simcardPIN"), field(5, "ftpServerAddress"),
         field(6, "ftpUserName"), field(7, "ftpUserPassword"), field(8, "ftpCommandFilesFolder"),
         field(9, "ftpReportFilesFolder"), field(10, "ftpPort")},
-       kOutputUnit},
+       kOutputUnit, Special::None, ","},
       {"command_145_0_0", 145, member(122, Execute), {{"cmdValue", In, {present(), oneOf("I,R")}}}, "{cmdValue}"},
       {"command_145_1_0", 145, member(123, Steps::None),
        {{"currentTaskInformation", Out}}, "", "", {field(0, "currentTaskInformation")},

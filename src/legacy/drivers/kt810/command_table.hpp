@@ -151,6 +151,10 @@ struct Command {
   std::initializer_list<Field> fields = {};
   Logs logs = {};
   Special special = Special::None;
+  // Not empty: field 0 (the device's error code) ends at the first of these characters or
+  // of `separators`, and the rest of the answer is split at `separators` only, so a comma
+  // inside a later field stays in it.
+  std::string_view codeSeparators = {};
 };
 
 // Every command method of the driver, in the order of the command numbers.

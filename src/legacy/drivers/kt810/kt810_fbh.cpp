@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <stdexcept>
 
 #include "common/frame/frame_codec.hpp"
@@ -308,12 +307,9 @@ void TKT810_FBH::writeDebugDump(bool withResult, std::int32_t result) const {
 }
 
 void TKT810_FBH::logError(Folder folder, std::u16string_view text) const {
-  const std::u16string path = folder == Folder::Unit ? unitLogFolder() : SERIAL_CONNECTION->fLog_Folder;
-  // The error log's folder is made when it is missing; a folder that cannot be made loses
-  // the line, never the call.
-  std::error_code ec;
-  std::filesystem::create_directories(platform::toUtf8(path), ec);
-  writeErrorLog(path, text);
+  // The writer makes the folder when it is missing; one that cannot be made loses the line,
+  // never the call.
+  writeErrorLog(folder == Folder::Unit ? unitLogFolder() : SERIAL_CONNECTION->fLog_Folder, text);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -439,7 +435,13 @@ std::int32_t TKT810_FBH::getOutput(const Command& c, const std::string& answer, 
     platform::StringList separators;
     for (char s : c.separators) separators.Add(std::u16string(1, char16_t(s)));
     platform::StringList fields;
-    WS2Strings(text, fields, separators);
+    if (c.codeSeparators.empty()) {
+      WS2Strings(text, fields, separators);
+    } else if (!text.empty()) {
+      const std::size_t end = text.find_first_of(wide(std::string(c.codeSeparators) + std::string(c.separators)));
+      fields.Add(text.substr(0, end));
+      if (end != std::u16string::npos) WS2Strings(std::u16string_view(text).substr(end + 1), fields, separators);
+    }
     for (const kt810::Field& f : c.fields) {
       const bool there = f.index < fields.Count();
       if (f.when >= 0) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/errors/log_settings.hpp"
 #include "legacy/drivers/kt630/kt630_fixture.hpp"
 
 namespace varnik::testing {
@@ -362,6 +363,24 @@ TEST_F(Kt630Test, TheLogLineNamesTheMethodAndTheFailure) {
   std::getline(in, line);
   EXPECT_NE(line.find(":TKT630_BOSNA_01.CMD_48_0_0: "), std::string::npos) << line;
   EXPECT_NE(line.find("'ab'"), std::string::npos) << line;
+}
+
+// In a fresh home the project's log folder does not exist yet: the driver's error log makes
+// it and gets its line.
+TEST_F(Kt630Test, TheErrorLogIsWrittenInAFreshHome) {
+  const std::string data = logFolder_ + "fresh-data";
+  ScopedEnv env("XDG_DATA_HOME", data);
+  const std::u16string folder = common::projectLogFolder();
+  ASSERT_TRUE(platform::toUtf8(folder).starts_with(data + "/Log/")) << platform::toUtf8(folder);
+  ASSERT_FALSE(std::filesystem::exists(platform::toUtf8(folder)));
+  legacy::setUnitLogFolder(folder);
+  std::string a, b, c;
+  EXPECT_EQ(fp_->CMD_48_0_0(k16, "ab", "1234", "1", "", a, b, c), -48002);
+  std::ifstream in(platform::toUtf8(legacy::errorLogPath(folder)));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(":TKT630_BOSNA_01.CMD_48_0_0: "), std::string::npos) << lines[0];
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // languages, the debug dump and the raw pass-throughs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "legacy/drivers/kt810/kt810_device.hpp"
@@ -251,6 +254,26 @@ TEST(Kt810Core, TheDebugDumpFollowsAFailedCallOnly) {
   std::string s[6];
   EXPECT_EQ(dev.driver->command_74_0_1(s[0], s[1], s[2], s[3], s[4], s[5]), -4);
   EXPECT_NE(folder.read("dump.txt").find("]: \r\nResult = -4\r\nLast error message: Unsuccessful"), std::string::npos);
+}
+
+// In a fresh home the connector's log folder (the project's log folder) does not exist yet:
+// the connector's log and the debug dump make it and get their lines.
+TEST(Kt810Core, TheLogsOfAFreshHomeMakeTheirFolder) {
+  testing::TempFolder home;
+  varnik::testing::ScopedEnv data("XDG_DATA_HOME", home.path() + "data");
+  Kt810Device dev(68);
+  const std::string folder = platform::toUtf8(dev.con().fLog_Folder);
+  ASSERT_TRUE(folder.starts_with(home.path() + "data/Log/")) << folder;
+  ASSERT_FALSE(std::filesystem::exists(folder));
+  dev.con().fDebugMode = true;
+  dev.reply("", statusWith(2, 0));
+  EXPECT_EQ(dev.driver->command_33_0_0(), -4);
+  std::ifstream in(folder + platform::toUtf8(dev.con().fLog_FileName), std::ios::binary);
+  std::ostringstream log;
+  log << in.rdbuf();
+  EXPECT_NE(log.str().find("]: "), std::string::npos) << "no line of the connector";
+  EXPECT_NE(log.str().find("Last error message: Unsuccessful command execution."), std::string::npos)
+      << "no debug dump";
 }
 
 // The raw pass-throughs send the data field as it stands and leave the last error alone.

@@ -249,7 +249,15 @@ TEST(Kt810Pattern, AnswerFieldsGoToTheirOutputs) {
       {KT810_METHOD(command_112_0_0), {"1"}, "1;2;3,4;5,6,7,8,9,10,11,12,13,14",
        {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"}},
       {KT810_METHOD(command_123_0_1), {}, "0,F12,01.01.24,10:00 00,md5", {"0", "F", "12", "01.01.24", "10:00", "00"}},
-      {KT810_METHOD(command_144_1_0), {}, "0,apn,x\tuser", {"0", "apn", "x", "user", "", "", "", "", "", "", ""}},
+      // The settings are split at the tab only: a comma stays in its setting, after the
+      // error code's comma or tab alike.
+      {KT810_METHOD(command_144_1_0), {}, "0,apn,x\tuser", {"0", "apn,x", "user", "", "", "", "", "", "", "", ""}},
+      {KT810_METHOD(command_144_1_0), {}, "0,apn\tuser\tpa,ss\t1234\tftp.example\tfu\tf,p\tcmd\trep\t21",
+       {"0", "apn", "user", "pa,ss", "1234", "ftp.example", "fu", "f,p", "cmd", "rep", "21"}},
+      {KT810_METHOD(command_144_1_0), {}, "0\tapn\tuser\tpa,ss\t1234\tftp.example\tfu\tfp\tcmd\trep\t21",
+       {"0", "apn", "user", "pa,ss", "1234", "ftp.example", "fu", "fp", "cmd", "rep", "21"}},
+      {KT810_METHOD(command_144_1_0), {}, "0\t\t\tpa,ss", {"0", "", "", "pa,ss", "", "", "", "", "", "", ""}},
+      {KT810_METHOD(command_144_1_0), {}, "-1", {"-1", "", "", "", "", "", "", "", "", "", ""}},
       {KT810_METHOD(command_43_0_0), {"1", ""}, "a,b;c d", {"a,b;c d"}},
       {KT810_METHOD(command_145_1_0), {}, "a,b", {"a,b"}},
       {KT810_METHOD(command_122_0_1), {}, "1", {"1", ""}},
