@@ -169,6 +169,12 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
   TCommunicationEvent OnReceiveAnswer;
   TWaitEvent OnWait;
   TStatusChangeEvent OnStatusChange;
+  // Asked at the start of every exchange when set: whether anything takes the texts of the
+  // exchange's frames (the owner of the handlers above passes them on or logs them). While it
+  // answers false and the sniffer writes no log file, the exchange builds no hex, texts or
+  // times of its frames and fires neither OnSendCommand nor OnReceiveAnswer; the sniffer's
+  // counter still moves and OnWait and OnStatusChange fire as before. Unset: always built.
+  std::function<bool()> TrafficWanted;
 
   // ---- one device command ----
   // Sends `CommandValue` with `inputText` (converted to the description's code page) and
@@ -482,8 +488,7 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
   // -5) is put back to the running exchange's.
   template <class Call>
   void callHandler(Call&& call);
-  void fireCommunication(const TCommunicationEvent& event, bool success, TDataDirection d,
-                         bool freshTime);
+  void fireCommunication(const TCommunicationEvent& event, bool success, TDataDirection d);
   void fireWait(std::uint8_t b);
   void fireStatusChange();
   void logDirection(TSniffer& s, TDataDirection d);
