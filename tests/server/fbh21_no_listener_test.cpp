@@ -3,31 +3,14 @@
 // as when both are there.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "fbh21_rig.hpp"
 #include "platform/clock.hpp"
+#include "platform/fixed_local_time.hpp"
 
 namespace varnik::server::testing {
 namespace {
-
-// Real monotonic time and sleeps, a fixed local date and time, so two runs log the same.
-class FixedLocalTime : public platform::ClockSource {
- public:
-  std::uint64_t nowMs() override {
-    return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now().time_since_epoch())
-                             .count());
-  }
-  platform::LocalDateTime localNow() override {
-    platform::LocalDateTime t;
-    t.year = 2026, t.month = 5, t.day = 4, t.hour = 11, t.minute = 12, t.second = 13, t.millisecond = 140;
-    return t;
-  }
-  void sleepMs(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-};
 
 // What a client and the tracking log got from a good and a refused command.
 struct Outcome {
@@ -65,7 +48,8 @@ class Fbh21NoListener : public ::testing::TestWithParam<Transport> {
  protected:
   void SetUp() override { previous = platform::setClock(&clock); }
   void TearDown() override { platform::setClock(previous); }
-  FixedLocalTime clock;
+  // A fixed local time, so that two runs log the same.
+  varnik::testing::FixedLocalTime clock{{2026, 5, 4, 11, 12, 13, 140}};
   platform::ClockSource* previous = nullptr;
 };
 

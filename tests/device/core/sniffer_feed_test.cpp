@@ -12,26 +12,16 @@
 
 #include "device_rig.hpp"
 #include "platform/clock.hpp"
+#include "platform/fixed_local_time.hpp"
 #include "platform/text.hpp"
 
 namespace varnik::device::testing {
 namespace {
 
-// Real monotonic time and sleeps, a fixed local date and time.
-class FixedLocalTime : public platform::ClockSource {
- public:
-  std::uint64_t nowMs() override {
-    return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now().time_since_epoch())
-                             .count());
-  }
-  platform::LocalDateTime localNow() override {
-    platform::LocalDateTime t;
-    t.year = 2026, t.month = 3, t.day = 14, t.hour = 9, t.minute = 26, t.second = 53, t.millisecond = 589;
-    return t;
-  }
-  void sleepMs(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-};
+using varnik::testing::FixedLocalTime;
+
+// 14.03.2026 09:26:53:589
+constexpr platform::LocalDateTime kLocal{2026, 3, 14, 9, 26, 53, 589};
 
 struct Communication {
   bool success;
@@ -91,7 +81,7 @@ class SnifferFeed : public ::testing::TestWithParam<Transport> {
   static constexpr const char16_t* kAnswerHex =
       u"01 2D 20 30 4F 4B 04 80 80 80 80 80 80 05 30 34 32 30 03 ";
 
-  FixedLocalTime clock;
+  FixedLocalTime clock{kLocal};
   platform::ClockSource* previousClock = nullptr;
   std::filesystem::path folder;
   DeviceRig rig;
@@ -236,6 +226,7 @@ TEST_P(SnifferFeed, TextsAreBuiltOnlyWhenSomeoneWantsThem) {
 // A local time that moves on by a millisecond each time it is read.
 class MovingLocalTime : public FixedLocalTime {
  public:
+  MovingLocalTime() : FixedLocalTime(kLocal) {}
   platform::LocalDateTime localNow() override {
     platform::LocalDateTime t = FixedLocalTime::localNow();
     t.millisecond = 100 + reads++;
