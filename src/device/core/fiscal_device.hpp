@@ -379,6 +379,8 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
   TPacketFormat hostPacketFormat() const override { return fdd->LowLevel().ProtocolType(); }
   platform::StringList& hostAnswerFields() override { return answerFieldsList; }
   platform::StringList& hostDelimiters() override { return delimitersList; }
+  // Not while an exchange runs that builds no texts (TrafficWanted said no).
+  bool tracesBytes() const override { return !fTrafficQuiet; }
 
  protected:
   void notification(platform::Component* component, platform::Operation operation) override;
@@ -523,6 +525,8 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
   // Operations running on the thread that holds the monitor (more than one only for the
   // device-information reading inside an operation), and whether a nested one may start.
   int fOperationDepth = 0;
+  // Set while the running exchange builds no texts of its frames.
+  bool fTrafficQuiet = false;
   bool fNestedAllowed = false;
 
   // ---- command 255 counters ----

@@ -88,7 +88,8 @@ void TFiscalDevice::beginExchange() {
     c->Sniffer().clearDirection(TDataDirection::fromDevice);
   }
   // Texts that nobody would read are not built.
-  if (fSniffer != nullptr && TrafficWanted && !fSniffer->saveToFile_isOn() && !TrafficWanted()) fSniffer = nullptr;
+  fTrafficQuiet = fSniffer != nullptr && TrafficWanted && !fSniffer->saveToFile_isOn() && !TrafficWanted();
+  if (fTrafficQuiet) fSniffer = nullptr;
   fAnsiTextInput.clear();
   fAnsiTextOutput.clear();
   fLastErrorMessage.clear();
@@ -97,6 +98,7 @@ void TFiscalDevice::beginExchange() {
 bool TFiscalDevice::endExchange(bool success) {
   if (!success && lastCode() == 0) storeCode(kNotCompleted);
   fSniffer = nullptr;
+  fTrafficQuiet = false;
   return success;
 }
 

@@ -201,6 +201,8 @@ TEST_P(SnifferFeed, TextsAreBuiltOnlyWhenSomeoneWantsThem) {
       EXPECT_EQ(s.hexPacket.data.fromDevceValue, u"");
       EXPECT_EQ(s.values.cDateTime.toDeviceValue, u"");
       EXPECT_EQ(s.full.hex_ToDeviceRow, u"");
+      EXPECT_EQ(s.values.cHEX.toDeviceValue, u"");
+      EXPECT_EQ(s.values.cHEX.fromDeviceValue, u"");
       EXPECT_EQ(rig.dev().ansiTextInput(), "");
       continue;
     }
@@ -216,6 +218,7 @@ TEST_P(SnifferFeed, TextsAreBuiltOnlyWhenSomeoneWantsThem) {
     EXPECT_EQ(received[0].data, u"4F 4B ");
     EXPECT_EQ(received[0].text, u"OK");
     EXPECT_EQ(received[0].time, kTime);
+    EXPECT_EQ(s.values.cHEX.toDeviceValue, request);
     EXPECT_TRUE(s.full.hex_ToDeviceRow.ends_with(u"[Type = Request][hex ]" + request))
         << platform::toUtf8(s.full.hex_ToDeviceRow);
   }
