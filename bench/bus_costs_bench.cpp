@@ -7,7 +7,7 @@
 //   - the server's trivial member lastError_Code;
 //   - execute_Command_01(74) (the status command) through the bus;
 //   - the server's CPU per status command (its process CPU clock, over a run of status
-//     commands only);
+//     commands only), and the minimal service's CPU per call;
 //   - the device component's customCommand(74) in this process against the same simulator
 //     (its time and the calling thread's CPU).
 // Printed: trivial member / minimal call (goal <= 1.15), (execute_Command_01 through the bus -
@@ -176,6 +176,7 @@ void BM_ServerBesideMinimalService(benchmark::State& state) {
   };
   Clock::duration* const times[] = {&minimalTime, &trivialTime, &commandTime};
   std::size_t round = 0;
+  const double minimalCpu0 = processCpuUs(minimal.pid());
   for (auto _ : state) {
     for (std::size_t k = 0; k < 3; ++k) {
       const std::size_t which = (round + k) % 3;
@@ -185,6 +186,8 @@ void BM_ServerBesideMinimalService(benchmark::State& state) {
     }
     ++round;
   }
+  // The minimal service does nothing else meanwhile.
+  const double minimalCpu = processCpuUs(minimal.pid()) - minimalCpu0;
   // The server's CPU over status commands alone.
   const double cpu0 = processCpuUs(server.pid());
   for (std::int64_t i = 0; i < state.iterations(); ++i)
@@ -222,6 +225,7 @@ void BM_ServerBesideMinimalService(benchmark::State& state) {
   state.counters["custom_command_us"] = customUs;
   state.counters["custom_command_cpu_us"] = customCpuUs;
   state.counters["server_cpu_per_status_us"] = serverCpuUs;
+  state.counters["minimal_cpu_per_call_us"] = minimalCpu / n;
   state.counters["failures"] = static_cast<double>(failures);
   const double trivialRatio = trivialUs / minimalUs;
   const double commandRatio = (commandUs - customUs) / minimalUs;
