@@ -348,7 +348,7 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
   // ---- what the last exchange left ----
   // The answer's data bytes (raw exchange: the header in hex, then the payload).
   const std::string& ansiTextOutput() const { return fAnsiTextOutput; }
-  // The request's data bytes, collected while the sniffer is active.
+  // The request's data bytes, collected while the sniffer is active and its texts are built.
   const std::string& ansiTextInput() const { return fAnsiTextInput; }
   // The request frame as built.
   std::string_view requestFrame() const { return view(fMessage, fMessage_Position); }
