@@ -14,6 +14,7 @@
 // customCommand) / minimal call (goal <= 1.5), and server CPU per status command /
 // customCommand's time (goal <= 1.6; the same against customCommand's own CPU is printed too).
 //
+// VARNIK_BENCH_SERVER=<path>: another server executable is measured (an older build, say).
 // VARNIK_BENCH_CALLGRIND=<file>: the server runs under callgrind and writes its profile there
 // (the times are then meaningless; the profile shows what the server spends).
 #include <benchmark/benchmark.h>
@@ -115,7 +116,8 @@ varnik::testing::Child startServer(const std::string& root) {
   ::setenv("VARNIK_COMMON_APPDATA", (root + "/app").c_str(), 1);
   ::setenv("HOME", (root + "/home").c_str(), 1);
   ::unsetenv("DISPLAY");
-  std::vector<std::string> argv{VARNIK_SERVER_PATH, "/Automation"};
+  const char* other = std::getenv("VARNIK_BENCH_SERVER");
+  std::vector<std::string> argv{other != nullptr && *other != '\0' ? other : VARNIK_SERVER_PATH, "/Automation"};
   if (const char* out = std::getenv("VARNIK_BENCH_CALLGRIND"); out != nullptr && *out != '\0')
     argv.insert(argv.begin(), {"/usr/bin/valgrind", "--tool=callgrind", std::string("--callgrind-out-file=") + out});
   return varnik::testing::Child(argv);
