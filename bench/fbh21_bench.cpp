@@ -14,10 +14,7 @@
 #include <functional>
 
 #include "../tests/server/bus_rig.hpp"
-#include "common/errors/err_container.hpp"
-#include "common/utility/fd_misc.hpp"
-#include "device/core/fiscal_device.hpp"
-#include "device/models/fba_model.hpp"
+#include "bench_rig.hpp"
 #include "platform/automation/bus_server.hpp"
 #include "platform/automation/recording_host.hpp"
 #include "server/class_factories.hpp"
@@ -30,19 +27,9 @@ namespace {
 namespace automation = varnik::platform::automation;
 namespace sim = varnik::sim;
 using Clock = std::chrono::steady_clock;
+using varnik::bench::callInt;
 
 constexpr std::uint16_t kCommand = 48;
-
-// A member call; its Int32 result, or -999 when the call failed.
-std::int32_t callInt(varnik::testing::BusClient& client, const std::string& path, const char* member,
-                     const std::function<void(sd_bus_message*)>& arguments = nullptr) {
-  sd_bus_message* reply =
-      client.call(automation::kBusName, path.c_str(), "org.varnik.IVARNIK_FBH21", member, arguments);
-  std::int32_t v = -999;
-  if (reply != nullptr) sd_bus_message_read(reply, "i", &v);
-  sd_bus_message_unref(reply);
-  return v;
-}
 
 void BM_ExecuteCommandBusVersusCustomCommand(benchmark::State& state) {
   varnik::testing::TempDir root;
@@ -104,17 +91,8 @@ void BM_ExecuteCommandBusVersusCustomCommand(benchmark::State& state) {
   }
 
   // The same command and input through the device component alone, set up by the same model.
-  varnik::common::TErrContainer errors;
-  varnik::common::TFDMisc misc;
-  varnik::device::TFiscalDevice local;
-  varnik::device::TFBA_KT810X model;
-  local.set_errContainer(&errors);
-  local.set_Misc(&misc);
-  model.set_fCore(&local);
-  local.add_DefaultDelimiters();
-  local.set_CommunicationType(varnik::device::TCommunicationType::ct_TCPIP);
-  local.TCPIP().set_port(port);
-  if (local.TCPIP().openConnection() != 0) {
+  varnik::bench::LocalDevice local(port);
+  if (local.open() != 0) {
     state.SkipWithError("the device component could not open the simulator");
     return;
   }
@@ -122,10 +100,10 @@ void BM_ExecuteCommandBusVersusCustomCommand(benchmark::State& state) {
   std::u16string output;
   for (std::int64_t i = 0; i < state.iterations(); ++i) {
     const auto t0 = Clock::now();
-    failures += !local.customCommand(kCommand, u"1\t", output);
+    failures += !local.device.customCommand(kCommand, u"1\t", output);
     inProcess += Clock::now() - t0;
   }
-  local.TCPIP().closeConnection();
+  local.close();
 
   const double n = static_cast<double>(state.iterations());
   const double busUs = std::chrono::duration<double, std::micro>(viaBus).count() / n;

@@ -17,8 +17,10 @@ constexpr std::int32_t kFileNotSaved = -33001;  // "Save to file failed"
 
 }  // namespace
 
+bool TVARNIK_FBH21::heard(bool on) const { return on && host().hasSinks(); }
+
 void TVARNIK_FBH21::fireIf(bool on, std::string_view event, std::vector<automation::Value> args) {
-  if (on) fire(event, std::move(args));
+  if (heard(on)) fire(event, std::move(args));
 }
 
 void TVARNIK_FBH21::attachHandlers() {
@@ -33,6 +35,12 @@ void TVARNIK_FBH21::attachHandlers() {
   };
   d.OnSendCommand = traffic(true);
   d.OnReceiveAnswer = traffic(false);
+  // The frames' texts are made only for a sink of the traffic events or the tracking log.
+  d.TrafficWanted = [this] {
+    const TComServer_GlobalSettings& s = dm_->settings();
+    return fLogIsPossible && (s.Tracking_Mode.Engaged ||
+                              heard(s.EventsMode.active_OnSendCommand || s.EventsMode.active_OnReceiveAnswer));
+  };
   d.OnWait = [this](device::TFiscalDevice*, std::uint8_t waitMessage) {
     const TComServer_GlobalSettings& s = dm_->settings();
     fireIf(s.EventsMode.active_OnWait && s.Connected.toDevice, "OnWait", {waitMessage});
@@ -47,8 +55,8 @@ void TVARNIK_FBH21::attachHandlers() {
   engine.OnScriptRowExecute = [this](device::TScriptEngine*, std::int32_t row_Index, std::int32_t error_Code,
                                      const std::u16string& input_Value, const std::u16string& output_Value) {
     const TComServer_GlobalSettings& s = dm_->settings();
-    fireIf(s.EventsMode.active_OnScriptRowExecute && s.Connected.toDevice && fLogIsPossible, "OnScriptRowExecute",
-           {row_Index, error_Code, input_Value, output_Value});
+    if (heard(s.EventsMode.active_OnScriptRowExecute && s.Connected.toDevice && fLogIsPossible))
+      fire("OnScriptRowExecute", {row_Index, error_Code, input_Value, output_Value});
   };
   engine.OnAfterScryptExecute = [this](device::TScriptEngine*, bool, std::int32_t, const std::u16string&) {
     fireIf(dm_->settings().EventsMode.active_OnAfterScriptExecute, "OnAfterScriptExecute");
@@ -59,8 +67,10 @@ void TVARNIK_FBH21::onSendOrReceive(bool request, const Frame& f) {
   // The commands that open the connection pass unseen.
   if (!fLogIsPossible) return;
   const TEventsMode& e = dm_->settings().EventsMode;
-  fireIf(request ? e.active_OnSendCommand : e.active_OnReceiveAnswer, request ? "OnSendCommand" : "OnReceiveAnswer",
+  if (heard(request ? e.active_OnSendCommand : e.active_OnReceiveAnswer)) {
+    fire(request ? "OnSendCommand" : "OnReceiveAnswer",
          {f.command, f.dateTime, f.repeatIndex, f.hexHeader, f.hexData, f.hexFooter, f.textValue});
+  }
   if (dm_->settings().Tracking_Mode.Engaged)
     log_Tracking(trafficEntry(request, f.dateTime, f.repeatIndex, f.command, f.hexHeader, f.hexData, f.hexFooter));
 }
@@ -68,7 +78,7 @@ void TVARNIK_FBH21::onSendOrReceive(bool request, const Frame& f) {
 void TVARNIK_FBH21::report_Error(std::int32_t code, std::u16string_view message) {
   if (!fLogIsPossible || !fSendOnError || !dm_) return;
   const TComServer_GlobalSettings& s = dm_->settings();
-  fireIf(s.EventsMode.active_OnError, "OnError", {code, std::u16string(common::detail::trim(message))});
+  if (heard(s.EventsMode.active_OnError)) fire("OnError", {code, std::u16string(common::detail::trim(message))});
   if (!s.Tracking_Mode.Engaged || !s.Connected.toDevice) return;
   log_Tracking(errorEntry(code, message));
   const std::u16string status = statusEntry(dm_->FiscalDevice1.lowLevel());

@@ -174,36 +174,39 @@ const automation::Interface& TVARNIK_FBH21::dispatchTable() {
 }
 
 const automation::EventInterface& TVARNIK_FBH21::eventTable() {
-  auto in = [](const char* name, VarType type = VarType::Int32) { return Param{name, type, Direction::In, {}}; };
-  // A text passed by reference: what a sink writes into it is ignored.
-  auto ref = [](const char* name) { return Param{name, VarType::Text, Direction::InOut, {}}; };
-  const std::vector<Param> traffic{ref("command"),    ref("DateAndTime"), ref("repeat_Value"), ref("hex_Header"),
-                                   ref("hex_Data"),   ref("hex_Footer"),  ref("human_Data")};
-  const std::vector<Param> progressInit{in("value_Minimum"), in("value_Maximum"), in("value_Position")};
-  static const automation::EventInterface table{
-      "IVARNIKFBH21_Events",
-      guids::kIVARNIKFBH21_Events,
-      {
-          {"OnError", 0xC9, {in("error_Code"), ref("error_Message")}},
-          {"OnBeforeScriptExecute", 0xCB, {}},
-          {"OnFirstProgress_Init", 0xCC, progressInit},
-          {"OnSecondProgress_Init", 0xCD, progressInit},
-          {"OnFirstProgress_Loop", 0xCE, {in("value_Position")}},
-          {"OnSecondProgress_Loop", 0xCF, {in("value_Position")}},
-          {"OnFirstProgress_Complete", 0xD0, {}},
-          {"OnSecondProgress_Complete", 0xD1, {}},
-          {"OnWait", 0xD2, {in("Value", VarType::Byte)}},
-          {"OnStatusChange", 0xD3, {}},
-          {"OnSendCommand", 0xD4, traffic},
-          {"OnReceiveAnswer", 0xD5, traffic},
-          {"OnAfterScriptExecute", 0xD6, {}},
-          {"OnScriptRowExecute", 0xCA, {in("row_Index"), in("error_Code"), ref("input_Value"), ref("output_Value")}},
-          {"OnJETextData", 0xD7, {ref("TextData")}},
-          {"OnAfterOpenConnection", 0xD8, {}},
-          {"OnAfterCloseConnection", 0xD9, {}},
-          {"OnAfterChangeSettings", 0xDA, {in("settings_Index")}},
-      },
-  };
+  // Made once: the events are looked up on every command.
+  static const automation::EventInterface table = [] {
+    auto in = [](const char* name, VarType type = VarType::Int32) { return Param{name, type, Direction::In, {}}; };
+    // A text passed by reference: what a sink writes into it is ignored.
+    auto ref = [](const char* name) { return Param{name, VarType::Text, Direction::InOut, {}}; };
+    const std::vector<Param> traffic{ref("command"),    ref("DateAndTime"), ref("repeat_Value"), ref("hex_Header"),
+                                     ref("hex_Data"),   ref("hex_Footer"),  ref("human_Data")};
+    const std::vector<Param> progressInit{in("value_Minimum"), in("value_Maximum"), in("value_Position")};
+    return automation::EventInterface{
+        "IVARNIKFBH21_Events",
+        guids::kIVARNIKFBH21_Events,
+        {
+            {"OnError", 0xC9, {in("error_Code"), ref("error_Message")}},
+            {"OnBeforeScriptExecute", 0xCB, {}},
+            {"OnFirstProgress_Init", 0xCC, progressInit},
+            {"OnSecondProgress_Init", 0xCD, progressInit},
+            {"OnFirstProgress_Loop", 0xCE, {in("value_Position")}},
+            {"OnSecondProgress_Loop", 0xCF, {in("value_Position")}},
+            {"OnFirstProgress_Complete", 0xD0, {}},
+            {"OnSecondProgress_Complete", 0xD1, {}},
+            {"OnWait", 0xD2, {in("Value", VarType::Byte)}},
+            {"OnStatusChange", 0xD3, {}},
+            {"OnSendCommand", 0xD4, traffic},
+            {"OnReceiveAnswer", 0xD5, traffic},
+            {"OnAfterScriptExecute", 0xD6, {}},
+            {"OnScriptRowExecute", 0xCA, {in("row_Index"), in("error_Code"), ref("input_Value"), ref("output_Value")}},
+            {"OnJETextData", 0xD7, {ref("TextData")}},
+            {"OnAfterOpenConnection", 0xD8, {}},
+            {"OnAfterCloseConnection", 0xD9, {}},
+            {"OnAfterChangeSettings", 0xDA, {in("settings_Index")}},
+        },
+    };
+  }();
   return table;
 }
 

@@ -150,9 +150,10 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
   TDeviceModel detectedModel() const { return fModel; }
 
  private:
-  // The traffic of one frame, as the device component's communication event gives it.
+  // The traffic of one frame, as the device component's communication event gives it (its
+  // texts, for the length of the event).
   struct Frame {
-    std::u16string repeatIndex, hexHeader, hexData, hexFooter, textValue, dateTime, command;
+    const std::u16string &repeatIndex, &hexHeader, &hexData, &hexFooter, &textValue, &dateTime, &command;
   };
 
   // ---- life, events, error report, tracking log (varnik_fbh21.cpp, fbh21_events.cpp)
@@ -160,7 +161,9 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
   void attachHandlers();
   std::int32_t init_Sniffers();
   void reset_Values90Sharp();
-  // Fires an event when its switch is on.
+  // Whether an event whose switch is `on` reaches anyone: only then are its arguments made.
+  bool heard(bool on) const;
+  // Fires an event when its switch is on and a sink is advised.
   void fireIf(bool on, std::string_view event, std::vector<platform::automation::Value> args = {});
   // Fires OnAfterChangeSettings with the member's index when its switch is on, and unless an
   // opening is in progress (the writing properties announce themselves then as well).

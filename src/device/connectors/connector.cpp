@@ -60,7 +60,7 @@ std::int32_t TConnector::failWith(std::int32_t code, std::string_view reason) {
 }
 
 void TConnector::traceBytes(TDataDirection d, const std::uint8_t* bytes, std::size_t count) {
-  if (!sniffer_.Active()) return;
+  if (!sniffer_.Active() || (owner_ != nullptr && !owner_->tracesBytes())) return;
   for (std::size_t i = 0; i < count; ++i) sniffer_.addHexValue(d, bytes[i]);
 }
 

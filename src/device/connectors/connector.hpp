@@ -103,7 +103,7 @@ class TConnector {
   void logContainerMessage();
   void logLine(std::u16string_view text) { sniffer_.logThis(text, true); }
   // Every byte written or read goes to values.cHEX of its direction while the sniffer is
-  // active.
+  // active and the owner wants the bytes traced.
   void traceBytes(TDataDirection d, const std::uint8_t* bytes, std::size_t count);
   // Runs an operation's body (which returns its code) and reports the code with finish();
   // an exception from the body gives exceptionCode and logs the container's message.

@@ -40,6 +40,9 @@ class IConnectorOwner {
   // only when getDeviceInfoAfterConnect() is true. True when it was read; on false `code`
   // holds the result code of the failed reading (the connector then reports -3).
   virtual bool readDeviceInfoAfterConnect(int& code) = 0;
+  // Whether the bytes written and read are wanted in the active sniffer's hex texts right
+  // now; false while the running exchange builds no texts because nobody would read them.
+  virtual bool tracesBytes() const { return true; }
 };
 
 // Thrown by a connector operation that ends with a non-zero result code while the owner's

@@ -330,6 +330,7 @@ struct TFiscalDevice::ExchangeSnapshot {
   std::u16string lastErrorMessage;
   bool errorInStatuses = false;
   TSniffer* sniffer = nullptr;
+  bool trafficQuiet = false;
   TConnector* connector = nullptr;
   std::optional<SnifferTexts> snifferTexts;
   platform::StringList answerFields;
@@ -346,6 +347,7 @@ TFiscalDevice::ExchangeSnapshot TFiscalDevice::takeSnapshot() {
   s.lastErrorMessage = fLastErrorMessage;
   s.errorInStatuses = fErrorInStatuses;
   s.sniffer = fSniffer;
+  s.trafficQuiet = fTrafficQuiet;
   s.connector = activeConnector();
   if (s.connector != nullptr) {
     TSniffer& sn = s.connector->Sniffer();
@@ -370,6 +372,7 @@ void TFiscalDevice::restoreSnapshot(ExchangeSnapshot& s) {
   fLastErrorMessage = std::move(s.lastErrorMessage);
   fErrorInStatuses = s.errorInStatuses;
   fSniffer = s.sniffer;
+  fTrafficQuiet = s.trafficQuiet;
   if (s.connector != nullptr && s.snifferTexts) {
     TSniffer& sn = s.connector->Sniffer();
     sn.hexPacket = std::move(s.snifferTexts->hexPacket);

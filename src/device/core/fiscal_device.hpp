@@ -169,6 +169,12 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
   TCommunicationEvent OnReceiveAnswer;
   TWaitEvent OnWait;
   TStatusChangeEvent OnStatusChange;
+  // Asked at the start of every exchange when set: whether anything takes the texts of the
+  // exchange's frames (the owner of the handlers above passes them on or logs them). While it
+  // answers false and the sniffer writes no log file, the exchange builds no hex, texts or
+  // times of its frames and fires neither OnSendCommand nor OnReceiveAnswer; the sniffer's
+  // counter still moves and OnWait and OnStatusChange fire as before. Unset: always built.
+  std::function<bool()> TrafficWanted;
 
   // ---- one device command ----
   // Sends `CommandValue` with `inputText` (converted to the description's code page) and
@@ -342,7 +348,7 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
   // ---- what the last exchange left ----
   // The answer's data bytes (raw exchange: the header in hex, then the payload).
   const std::string& ansiTextOutput() const { return fAnsiTextOutput; }
-  // The request's data bytes, collected while the sniffer is active.
+  // The request's data bytes, collected while the sniffer is active and its texts are built.
   const std::string& ansiTextInput() const { return fAnsiTextInput; }
   // The request frame as built.
   std::string_view requestFrame() const { return view(fMessage, fMessage_Position); }
@@ -373,6 +379,8 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
   TPacketFormat hostPacketFormat() const override { return fdd->LowLevel().ProtocolType(); }
   platform::StringList& hostAnswerFields() override { return answerFieldsList; }
   platform::StringList& hostDelimiters() override { return delimitersList; }
+  // Not while an exchange runs that builds no texts (TrafficWanted said no).
+  bool tracesBytes() const override { return !fTrafficQuiet; }
 
  protected:
   void notification(platform::Component* component, platform::Operation operation) override;
@@ -482,8 +490,7 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
   // -5) is put back to the running exchange's.
   template <class Call>
   void callHandler(Call&& call);
-  void fireCommunication(const TCommunicationEvent& event, bool success, TDataDirection d,
-                         bool freshTime);
+  void fireCommunication(const TCommunicationEvent& event, bool success, TDataDirection d);
   void fireWait(std::uint8_t b);
   void fireStatusChange();
   void logDirection(TSniffer& s, TDataDirection d);
@@ -518,6 +525,8 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
   // Operations running on the thread that holds the monitor (more than one only for the
   // device-information reading inside an operation), and whether a nested one may start.
   int fOperationDepth = 0;
+  // Set while the running exchange builds no texts of its frames.
+  bool fTrafficQuiet = false;
   bool fNestedAllowed = false;
 
   // ---- command 255 counters ----

@@ -87,6 +87,9 @@ void TFiscalDevice::beginExchange() {
     c->Sniffer().clearDirection(TDataDirection::toDevice);
     c->Sniffer().clearDirection(TDataDirection::fromDevice);
   }
+  // Texts that nobody would read are not built.
+  fTrafficQuiet = fSniffer != nullptr && TrafficWanted && !fSniffer->saveToFile_isOn() && !TrafficWanted();
+  if (fTrafficQuiet) fSniffer = nullptr;
   fAnsiTextInput.clear();
   fAnsiTextOutput.clear();
   fLastErrorMessage.clear();
@@ -95,6 +98,7 @@ void TFiscalDevice::beginExchange() {
 bool TFiscalDevice::endExchange(bool success) {
   if (!success && lastCode() == 0) storeCode(kNotCompleted);
   fSniffer = nullptr;
+  fTrafficQuiet = false;
   return success;
 }
 
@@ -122,7 +126,7 @@ bool TFiscalDevice::exchangeFramed(TPacketFormat format, std::uint16_t command, 
       if (lastCode() == 0 && (command == kStatusCommand || !check_DeviceForStatusErrors())) {
         if (fSniffer != nullptr) fSniffer->setColorsFromMyColors();
         storeCode(0);
-        fireCommunication(OnReceiveAnswer, true, TDataDirection::fromDevice, true);
+        fireCommunication(OnReceiveAnswer, true, TDataDirection::fromDevice);
         success = true;
         continue;
       }
@@ -131,7 +135,7 @@ bool TFiscalDevice::exchangeFramed(TPacketFormat format, std::uint16_t command, 
       calculate_StatusBits();
     }
     if (fSniffer != nullptr) fSniffer->markError();
-    fireCommunication(OnReceiveAnswer, false, TDataDirection::fromDevice, true);
+    fireCommunication(OnReceiveAnswer, false, TDataDirection::fromDevice);
   }
   closeAfterCommand();
   return endExchange(success);
@@ -160,7 +164,7 @@ bool TFiscalDevice::exchangeRaw(const std::uint8_t* bytes, std::size_t count, bo
       storeCode(0);
       success = true;
     }
-    fireCommunication(OnReceiveAnswer, received, TDataDirection::fromDevice, true);
+    fireCommunication(OnReceiveAnswer, received, TDataDirection::fromDevice);
   }
   // After a send without an answer the bytes may still be on their way to the device: a
   // purge now would discard them (the output queue of a serial line or pseudo-terminal).
@@ -268,6 +272,7 @@ bool TFiscalDevice::sendRequest(std::int32_t attempt, std::uint16_t command) {
     TSnifferValues& v = fSniffer->values;
     v.cRepeatIndex.toDeviceValue = platform::intToStr(attempt);
     v.cCommand.toDeviceValue = platform::intToStr(command);
+    // The attempt's one time text: its answer and the answer's event carry it as well.
     v.cDateTime.toDeviceValue = timeText();
     v.cText.toDeviceValue = platform::CodePage::decode(fAnsiTextInput, codePage());
     // The connector adds every byte it writes; each attempt's row shows its own frame.
@@ -289,7 +294,7 @@ bool TFiscalDevice::sendRequest(std::int32_t attempt, std::uint16_t command) {
     logDirection(*fSniffer, TDataDirection::toDevice);
     markOutcome(sent);
   }
-  fireCommunication(OnSendCommand, sent, TDataDirection::toDevice, false);
+  fireCommunication(OnSendCommand, sent, TDataDirection::toDevice);
   return sent;
 }
 
@@ -300,7 +305,7 @@ void TFiscalDevice::beginAnswer(std::int32_t attempt, std::uint16_t command) {
     TSnifferValues& v = fSniffer->values;
     v.cRepeatIndex.fromDeviceValue = platform::intToStr(attempt);
     v.cCommand.fromDeviceValue = platform::intToStr(command);
-    v.cDateTime.fromDeviceValue = timeText();
+    v.cDateTime.fromDeviceValue = v.cDateTime.toDeviceValue;
   }
 }
 
@@ -621,20 +626,14 @@ void TFiscalDevice::logDirection(TSniffer& s, TDataDirection d) {
   s.logThis(toDevice ? s.full.hex_ToDeviceRow : s.full.hex_FromDeviceRow, true, format);
 }
 
-void TFiscalDevice::fireCommunication(const TCommunicationEvent& event, bool success, TDataDirection d,
-                                      bool freshTime) {
+void TFiscalDevice::fireCommunication(const TCommunicationEvent& event, bool success, TDataDirection d) {
   if (!event || fSniffer == nullptr) return;
   TSniffer& s = *fSniffer;
   const TSnifferValues& v = s.values;
-  std::u16string time;
-  if (freshTime) {
-    time = timeText();
-  } else {
-    time = v.cDateTime.value(d);
-  }
   callHandler([&] {
     event(this, success, s.snifferUIDRec.Value, v.cRepeatIndex.value(d), s.hexPacket.header.value(d),
-          s.hexPacket.data.value(d), s.hexPacket.footer.value(d), v.cText.value(d), time, v.cCommand.value(d));
+          s.hexPacket.data.value(d), s.hexPacket.footer.value(d), v.cText.value(d), v.cDateTime.value(d),
+          v.cCommand.value(d));
   });
 }
 

@@ -176,12 +176,19 @@ TKT810_AX::~TKT810_AX() {
   }
 }
 
-void TKT810_AX::start() { fire("StartProgress", {}); }
-void TKT810_AX::end() { fire("EndProgress", {}); }
-void TKT810_AX::progress(std::int32_t position, std::u16string_view text) {
-  fire("Progress", {position, eventText(text)});
+// Nothing is fired, and no event text made, when no sink would receive it.
+void TKT810_AX::start() {
+  if (host().hasSinks()) fire("StartProgress", {});
 }
-void TKT810_AX::error(std::int32_t code, std::u16string_view text) { fire("Error", {code, eventText(text)}); }
+void TKT810_AX::end() {
+  if (host().hasSinks()) fire("EndProgress", {});
+}
+void TKT810_AX::progress(std::int32_t position, std::u16string_view text) {
+  if (host().hasSinks()) fire("Progress", {position, eventText(text)});
+}
+void TKT810_AX::error(std::int32_t code, std::u16string_view text) {
+  if (host().hasSinks()) fire("Error", {code, eventText(text)});
+}
 
 // The Error event takes the catalogue's text of this very result, not whatever another object
 // may have stored as the process-wide message in the meantime.

@@ -1,5 +1,6 @@
 #include "platform/automation/member_table.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -42,10 +43,34 @@ std::string Member::outSignature() const {
   return s;
 }
 
+namespace {
+
+constexpr std::string_view kBusPrefix = "org.varnik.";
+
+}  // namespace
+
+const Interface::Lookup& Interface::lookup() const {
+  return lookup_.get([this] {
+    Lookup l;
+    l.busName = std::string(kBusPrefix) + name;
+    l.byBusName.reserve(members.size());
+    for (const Member& m : members) l.byBusName.emplace_back(m.busName(), &m);
+    // Stable: of rows that share a bus name the first stays first, as a search in row order finds it.
+    std::stable_sort(l.byBusName.begin(), l.byBusName.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return l;
+  });
+}
+
 const Member* Interface::find(std::string_view busMember) const {
-  for (const Member& m : members)
-    if (m.busName() == busMember) return &m;
-  return nullptr;
+  const auto& rows = lookup().byBusName;
+  const auto it = std::lower_bound(rows.begin(), rows.end(), busMember,
+                                   [](const auto& row, std::string_view wanted) { return row.first < wanted; });
+  return it != rows.end() && it->first == busMember ? it->second : nullptr;
+}
+
+const std::string& EventInterface::busName() const {
+  return busName_.get([this] { return std::string(kBusPrefix) + name; });
 }
 
 std::string Event::signature() const {

@@ -11,8 +11,10 @@
 // "in/out", and one of type Out<T>& is "out" only.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +68,38 @@ struct Member {
   std::string outSignature() const;
 };
 
+namespace detail {
+
+// A value made from its owner on the first use and kept for the owner's life. Threads may ask
+// at once: each that finds none makes one, the first to finish wins and the others drop
+// theirs. A copy starts without the value and makes its own.
+template <class T>
+class Cached {
+ public:
+  Cached() = default;
+  Cached(const Cached&) noexcept {}
+  Cached& operator=(const Cached&) noexcept {
+    reset();
+    return *this;
+  }
+  ~Cached() { reset(); }
+
+  template <class Make>
+  const T& get(Make&& make) const {
+    if (const T* p = value_.load(std::memory_order_acquire)) return *p;
+    auto made = std::make_unique<const T>(make());
+    const T* expected = nullptr;
+    if (value_.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel)) return *made.release();
+    return *expected;
+  }
+
+ private:
+  void reset() { delete value_.exchange(nullptr); }
+  mutable std::atomic<const T*> value_{nullptr};
+};
+
+}  // namespace detail
+
 struct Interface {
   std::string name;  // "IVARNIK_FBH21"; on the bus "org.varnik.IVARNIK_FBH21"
   std::string guid;
@@ -74,8 +108,20 @@ struct Interface {
   // held U+0000 and was cut there.
   std::int32_t cutTextResult = -9;
 
-  std::string busName() const { return "org.varnik." + name; }
+  // The bus name and the member look-up come from an index made on the first use of either,
+  // so a call finds its member without building a text: the name and the rows must not change
+  // once the interface is in use.
+  const std::string& busName() const { return lookup().busName; }
+  // The first row whose bus name (Member::busName) is `busMember`; nullptr when none.
   const Member* find(std::string_view busMember) const;
+
+  // The index itself (not for callers).
+  struct Lookup {
+    std::string busName;
+    std::vector<std::pair<std::string, const Member*>> byBusName;  // sorted, rows in order within a name
+  };
+  const Lookup& lookup() const;
+  detail::Cached<Lookup> lookup_{};
 };
 
 // Events: arguments in order; an in/out (by reference) argument is marked InOut, what a sink
@@ -92,8 +138,11 @@ struct EventInterface {
   std::string guid;
   std::vector<Event> events;
 
-  std::string busName() const { return "org.varnik." + name; }
+  // "org.varnik." + name, made on the first use: the name must not change afterwards.
+  const std::string& busName() const;
   const Event* find(std::string_view event) const;
+
+  detail::Cached<std::string> busName_{};  // not for callers
 };
 
 struct Enumeration {

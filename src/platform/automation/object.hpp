@@ -18,6 +18,9 @@ class ObjectHost {
   virtual ~ObjectHost() = default;
   // Sends an event to the object's sinks, before the reply of the member that raised it.
   virtual void fireEvent(const Event& event, std::vector<Value> args) = 0;
+  // True when at least one sink is advised: an object may skip building event arguments
+  // that nobody would receive.
+  virtual bool hasSinks() const { return true; }
   // Ends the object at once, whatever references remain (after the running member returns).
   virtual void destroyInstance() = 0;
   // Registers the object as the active object of its class (no reference is held); 0 when it

@@ -1,7 +1,10 @@
 // A host that records what an object sends to its clients, for testing an object's members
-// in-process without a bus: events with their arguments, and requests to end the object.
+// in-process without a bus: events with their arguments, and requests to end the object. It
+// says that a sink is advised unless a test says otherwise (setHasSinks), and records every
+// event fired all the same, so that a test sees what an object fires for nobody.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,6 +24,8 @@ class RecordingHost final : public ObjectHost {
     std::lock_guard lock(mutex_);
     fired_.push_back({event.name, std::move(args)});
   }
+  bool hasSinks() const override { return hasSinks_.load(); }
+  void setHasSinks(bool on) { hasSinks_.store(on); }
   void destroyInstance() override {
     std::lock_guard lock(mutex_);
     ++destroyRequests_;
@@ -53,6 +58,7 @@ class RecordingHost final : public ObjectHost {
 
  private:
   mutable std::mutex mutex_;
+  std::atomic<bool> hasSinks_{true};
   std::vector<Fired> fired_;
   int destroyRequests_ = 0;
   std::uint32_t activeRegistrations_ = 0;

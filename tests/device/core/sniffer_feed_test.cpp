@@ -12,26 +12,16 @@
 
 #include "device_rig.hpp"
 #include "platform/clock.hpp"
+#include "platform/fixed_local_time.hpp"
 #include "platform/text.hpp"
 
 namespace varnik::device::testing {
 namespace {
 
-// Real monotonic time and sleeps, a fixed local date and time.
-class FixedLocalTime : public platform::ClockSource {
- public:
-  std::uint64_t nowMs() override {
-    return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now().time_since_epoch())
-                             .count());
-  }
-  platform::LocalDateTime localNow() override {
-    platform::LocalDateTime t;
-    t.year = 2026, t.month = 3, t.day = 14, t.hour = 9, t.minute = 26, t.second = 53, t.millisecond = 589;
-    return t;
-  }
-  void sleepMs(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-};
+using varnik::testing::FixedLocalTime;
+
+// 14.03.2026 09:26:53:589
+constexpr platform::LocalDateTime kLocal{2026, 3, 14, 9, 26, 53, 589};
 
 struct Communication {
   bool success;
@@ -91,7 +81,7 @@ class SnifferFeed : public ::testing::TestWithParam<Transport> {
   static constexpr const char16_t* kAnswerHex =
       u"01 2D 20 30 4F 4B 04 80 80 80 80 80 80 05 30 34 32 30 03 ";
 
-  FixedLocalTime clock;
+  FixedLocalTime clock{kLocal};
   platform::ClockSource* previousClock = nullptr;
   std::filesystem::path folder;
   DeviceRig rig;
@@ -169,6 +159,103 @@ TEST_P(SnifferFeed, InactiveSnifferIsNotFed) {
   EXPECT_TRUE(sent.empty());
   EXPECT_TRUE(received.empty());
   EXPECT_EQ(logFile(), "");
+}
+
+// Whether the owner of the handlers wants the frames' texts: unset and true build and fire
+// the same; false builds none of them and fires neither traffic event, unless the sniffer keeps
+// its log file. The counter moves and OnStatusChange fires in every case.
+TEST_P(SnifferFeed, TextsAreBuiltOnlyWhenSomeoneWantsThem) {
+  const struct {
+    const char* name;
+    int wanted;  // -1: no question set
+    bool logFile;
+    bool built;
+  } cases[] = {
+      {"unset", -1, false, true},
+      {"wanted", 1, false, true},
+      {"not wanted", 0, false, false},
+      {"not wanted, logged", 0, true, true},
+  };
+  int statusChanges = 0;
+  rig.dev().OnStatusChange = [&](TFiscalDevice*) { ++statusChanges; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSniffer& s = rig.sniffer();
+    s.set_saveToFile_isOn(c.logFile);
+    int asked = 0;
+    rig.dev().TrafficWanted = nullptr;
+    if (c.wanted >= 0) rig.dev().TrafficWanted = [&asked, on = c.wanted == 1] { return ++asked, on; };
+    s.values.cDateTime.toDeviceValue.clear();
+    sent.clear();
+    received.clear();
+    const std::int64_t counter = s.snifferUIDRec.Value;
+    const int changes = statusChanges;
+    ASSERT_TRUE(rig.run(0x30, "AB"));
+    EXPECT_EQ(s.snifferUIDRec.Value, counter + 1);
+    EXPECT_EQ(statusChanges, changes + 1);
+    EXPECT_EQ(asked, c.wanted >= 0 && !c.logFile ? 1 : 0);
+    if (!c.built) {
+      EXPECT_TRUE(sent.empty());
+      EXPECT_TRUE(received.empty());
+      EXPECT_EQ(s.hexPacket.header.toDeviceValue, u"");
+      EXPECT_EQ(s.hexPacket.data.fromDevceValue, u"");
+      EXPECT_EQ(s.values.cDateTime.toDeviceValue, u"");
+      EXPECT_EQ(s.full.hex_ToDeviceRow, u"");
+      EXPECT_EQ(s.values.cHEX.toDeviceValue, u"");
+      EXPECT_EQ(s.values.cHEX.fromDeviceValue, u"");
+      EXPECT_EQ(rig.dev().ansiTextInput(), "");
+      continue;
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(received.size(), 1u);
+    // Each exchange has its own sequence number: the frames' data parts are the same.
+    const std::u16string request = sent[0].header + sent[0].data + sent[0].footer;
+    EXPECT_EQ(sent[0].data, u"41 42 ");
+    EXPECT_EQ(request.size(), std::u16string_view(kRequestHex).size());
+    EXPECT_EQ(sent[0].text, u"AB");
+    EXPECT_EQ(sent[0].time, kTime);
+    EXPECT_EQ(sent[0].command, u"48");
+    EXPECT_EQ(received[0].data, u"4F 4B ");
+    EXPECT_EQ(received[0].text, u"OK");
+    EXPECT_EQ(received[0].time, kTime);
+    EXPECT_EQ(s.values.cHEX.toDeviceValue, request);
+    EXPECT_TRUE(s.full.hex_ToDeviceRow.ends_with(u"[Type = Request][hex ]" + request))
+        << platform::toUtf8(s.full.hex_ToDeviceRow);
+  }
+  // The answer the device gave is there whether or not its texts were built.
+  EXPECT_EQ(rig.dev().ansiTextOutput(), "OK");
+}
+
+// A local time that moves on by a millisecond each time it is read.
+class MovingLocalTime : public FixedLocalTime {
+ public:
+  MovingLocalTime() : FixedLocalTime(kLocal) {}
+  platform::LocalDateTime localNow() override {
+    platform::LocalDateTime t = FixedLocalTime::localNow();
+    t.millisecond = 100 + reads++;
+    return t;
+  }
+  int reads = 0;
+};
+
+// Each attempt reads the local time once: its request, its answer and both events show that
+// one time, and a second attempt has a time of its own.
+TEST_P(SnifferFeed, EachAttemptReadsTheTimeOnce) {
+  MovingLocalTime moving;
+  platform::setClock(&moving);
+  rig.sniffer().set_saveToFile_isOn(false);
+  rig.sim().push_fault(sim::Fault::nak());
+  ASSERT_TRUE(rig.run(0x30, "AB"));
+  platform::setClock(&clock);
+  EXPECT_EQ(moving.reads, 2);
+  ASSERT_EQ(sent.size(), 2u);
+  ASSERT_EQ(received.size(), 2u);
+  const std::u16string first = u"14.03.2026 09:26:53:100", second = u"14.03.2026 09:26:53:101";
+  EXPECT_EQ(sent[0].time, first);
+  EXPECT_EQ(received[0].time, first);
+  EXPECT_EQ(sent[1].time, second);
+  EXPECT_EQ(received[1].time, second);
+  EXPECT_EQ(rig.sniffer().values.cDateTime.fromDeviceValue, second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, SnifferFeed, ::testing::Values(Transport::Tcp, Transport::Pty),

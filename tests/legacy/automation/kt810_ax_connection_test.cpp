@@ -215,6 +215,21 @@ TEST(Kt810AxRaw, CustomCommandPassesTheDataFieldBothWays) {
   EXPECT_EQ(rig.events().size(), 5u);
 }
 
+// Without a sink nothing is fired; the command and its results are the same.
+TEST(Kt810AxRaw, NoEventIsFiredForNobody) {
+  AxRig rig;
+  ASSERT_EQ(rig.connect(), 0);
+  rig.answer("45", "P,12");
+  rig.status(std::string("\x81") + std::string(5, '\x80'));  // a syntax error
+  rig.host.clear();
+  rig.host.setHasSinks(false);
+  const CallOutcome o = rig.call("customCommand", {45, u("ab"), u("")});
+  EXPECT_EQ(at<std::int32_t>(o, 0), -5);
+  EXPECT_EQ(at<std::u16string>(o, 1), u"");
+  EXPECT_EQ(rig.events(), Events{});
+  EXPECT_EQ(at<std::int32_t>(rig.call("LastErrorCode")), -5);
+}
+
 // A failed exchange: -5, the input text gone, the answer only when the connector always
 // gives it.
 TEST(Kt810AxRaw, CustomCommandThatFails) {
