@@ -314,31 +314,37 @@ device::TConnector* configuredConnector(Tdm& dm) {
 
 }  // namespace
 
-bool TVARNIK_FBH21::rs232_OnOpen_Set_DCB() {
-  return check_Components() ? dm_->FiscalDevice1.RS232().setDCBInOpenMethod() : true;
-}
-void TVARNIK_FBH21::put_rs232_OnOpen_Set_DCB(bool Value) {
-  if (!check_Components()) return;
-  dm_->FiscalDevice1.RS232().set_setDCBInOpenMethod(Value);
-  fire_OnAfterChangeSettings(index::kSetDCB, true);
+namespace {
+
+// One switch of the RS-232 connector's opening: its reading, its writing and the index its
+// change is announced under; in the order of TVARNIK_FBH21::OnOpenSwitch.
+struct OnOpenSwitchRow {
+  bool (device::TRS232Connector::*get)() const;
+  void (device::TRS232Connector::*set)(bool);
+  std::int32_t settingsIndex;
+};
+
+using R = device::TRS232Connector;
+constexpr OnOpenSwitchRow kOnOpenSwitches[] = {
+    {&R::setDCBInOpenMethod, &R::set_setDCBInOpenMethod, index::kSetDCB},
+    {&R::setDTRToFalseInOpenComPort, &R::set_setDTRToFalseInOpenComPort, index::kDTRToFalse},
+    {&R::setRTSToFalseInOpenComPort, &R::set_setRTSToFalseInOpenComPort, index::kRTSToFalse},
+};
+
+const OnOpenSwitchRow& rowOf(TVARNIK_FBH21::OnOpenSwitch which) {
+  return kOnOpenSwitches[static_cast<std::size_t>(which)];
 }
 
-bool TVARNIK_FBH21::rs232_OnOpen_Set_DTR_ToFalse() {
-  return check_Components() ? dm_->FiscalDevice1.RS232().setDTRToFalseInOpenComPort() : true;
-}
-void TVARNIK_FBH21::put_rs232_OnOpen_Set_DTR_ToFalse(bool Value) {
-  if (!check_Components()) return;
-  dm_->FiscalDevice1.RS232().set_setDTRToFalseInOpenComPort(Value);
-  fire_OnAfterChangeSettings(index::kDTRToFalse, true);
-}
+}  // namespace
 
-bool TVARNIK_FBH21::rs232_OnOpen_Set_RTS_ToFalse() {
-  return check_Components() ? dm_->FiscalDevice1.RS232().setRTSToFalseInOpenComPort() : true;
+bool TVARNIK_FBH21::onOpenSwitch(OnOpenSwitch which) {
+  return check_Components() ? (dm_->FiscalDevice1.RS232().*rowOf(which).get)() : true;
 }
-void TVARNIK_FBH21::put_rs232_OnOpen_Set_RTS_ToFalse(bool Value) {
+void TVARNIK_FBH21::put_onOpenSwitch(OnOpenSwitch which, bool Value) {
   if (!check_Components()) return;
-  dm_->FiscalDevice1.RS232().set_setRTSToFalseInOpenComPort(Value);
-  fire_OnAfterChangeSettings(index::kRTSToFalse, true);
+  const OnOpenSwitchRow& row = rowOf(which);
+  (dm_->FiscalDevice1.RS232().*row.set)(Value);
+  fire_OnAfterChangeSettings(row.settingsIndex, true);
 }
 
 bool TVARNIK_FBH21::exit_ByReadTimeOutIsOn() {

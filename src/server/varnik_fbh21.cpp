@@ -11,6 +11,7 @@ using automation::Param;
 using automation::VarType;
 using C = TVARNIK_FBH21;
 using E = TEventsMode;
+using S = TVARNIK_FBH21::OnOpenSwitch;
 
 namespace {
 
@@ -108,14 +109,14 @@ const automation::Interface& TVARNIK_FBH21::dispatchTable() {
           propertyGet<&C::count_StatusBytes>("count_StatusBytes", 0x114),
           propertyGet<&C::last_Answer>("last_Answer", 0x115),
           // Connector settings, read and written.
-          propertyGet<&C::rs232_OnOpen_Set_DCB>("rs232_OnOpen_Set_DCB", 0x116),
-          propertyPut<&C::put_rs232_OnOpen_Set_DCB>("rs232_OnOpen_Set_DCB", 0x116),
-          propertyGet<&C::rs232_OnOpen_Set_DTR_ToFalse>("rs232_OnOpen_Set_DTR_ToFalse", 0x117),
-          propertyPut<&C::put_rs232_OnOpen_Set_DTR_ToFalse>("rs232_OnOpen_Set_DTR_ToFalse", 0x117),
+          propertyGet<&C::rs232_OnOpen<S::SetDCB>>("rs232_OnOpen_Set_DCB", 0x116),
+          propertyPut<&C::put_rs232_OnOpen<S::SetDCB>>("rs232_OnOpen_Set_DCB", 0x116),
+          propertyGet<&C::rs232_OnOpen<S::SetDTRToFalse>>("rs232_OnOpen_Set_DTR_ToFalse", 0x117),
+          propertyPut<&C::put_rs232_OnOpen<S::SetDTRToFalse>>("rs232_OnOpen_Set_DTR_ToFalse", 0x117),
           propertyGet<&C::exit_ByReadTimeOutIsOn>("exit_ByReadTimeOutIsOn", 0x118),
           propertyPut<&C::put_exit_ByReadTimeOutIsOn>("exit_ByReadTimeOutIsOn", 0x118),
-          propertyGet<&C::rs232_OnOpen_Set_RTS_ToFalse>("rs232_OnOpen_Set_RTS_ToFalse", 0x119),
-          propertyPut<&C::put_rs232_OnOpen_Set_RTS_ToFalse>("rs232_OnOpen_Set_RTS_ToFalse", 0x119),
+          propertyGet<&C::rs232_OnOpen<S::SetRTSToFalse>>("rs232_OnOpen_Set_RTS_ToFalse", 0x119),
+          propertyPut<&C::put_rs232_OnOpen<S::SetRTSToFalse>>("rs232_OnOpen_Set_RTS_ToFalse", 0x119),
           propertyGet<&C::read_TimeOutValue>("read_TimeOutValue", 0x11A),
           propertyPut<&C::put_read_TimeOutValue>("read_TimeOutValue", 0x11A),
           propertyGet<&C::checkDeviceStatusOnCheckConnection>("checkDeviceStatusOnCheckConnection", 0x11B),

@@ -68,14 +68,20 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
                                        bool active_EventOnAfterOpenConnection,
                                        bool active_EventOnAfterCloseConnection,
                                        bool active_EventOnAfterSettingsChange);
-  bool rs232_OnOpen_Set_DCB();
-  void put_rs232_OnOpen_Set_DCB(bool Value);
-  bool rs232_OnOpen_Set_DTR_ToFalse();
-  void put_rs232_OnOpen_Set_DTR_ToFalse(bool Value);
+  // The RS-232 connector's switches of its opening (rs232_OnOpen_Set_DCB, _DTR_ToFalse,
+  // _RTS_ToFalse), each a row of fbh21_settings.cpp: read, and written with the change
+  // announced also while a connection opens.
+  enum class OnOpenSwitch { SetDCB, SetDTRToFalse, SetRTSToFalse };
+  template <OnOpenSwitch Switch>
+  bool rs232_OnOpen() {
+    return onOpenSwitch(Switch);
+  }
+  template <OnOpenSwitch Switch>
+  void put_rs232_OnOpen(bool Value) {
+    put_onOpenSwitch(Switch, Value);
+  }
   bool exit_ByReadTimeOutIsOn();
   void put_exit_ByReadTimeOutIsOn(bool Value);
-  bool rs232_OnOpen_Set_RTS_ToFalse();
-  void put_rs232_OnOpen_Set_RTS_ToFalse(bool Value);
   std::uint16_t read_TimeOutValue();
   void put_read_TimeOutValue(std::uint16_t Value);
   bool checkDeviceStatusOnCheckConnection();
@@ -191,6 +197,8 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
   // failure, OnAfterChangeSettings otherwise.
   std::int32_t announce(std::int32_t result, std::int32_t settingsIndex, std::u16string_view failureLine);
   std::int32_t saveAndAnnounce(std::int32_t settingsIndex, std::u16string_view failureLine);
+  bool onOpenSwitch(OnOpenSwitch which);
+  void put_onOpenSwitch(OnOpenSwitch which, bool Value);
 
   // ---- status (fbh21_status.cpp)
   bool connectedStatusBit(int byteIndex, int bitIndex);
