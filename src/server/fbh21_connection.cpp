@@ -11,16 +11,7 @@ namespace varnik::server {
 
 namespace {
 
-namespace codes {
-constexpr std::int32_t kGeneral = -1;
-constexpr std::int32_t kClosedConnector = -10;
-constexpr std::int32_t kNoAnswerField = -10524;
-constexpr std::int32_t kEmptyScript = -33009;
-constexpr std::int32_t kInterrupted = -33010;
-constexpr std::int32_t kNotConnected = -33022;
-constexpr std::int32_t kUnknownModel = -33025;
-constexpr std::int32_t kBadTransport = -33026;
-}  // namespace codes
+namespace codes = common::result_codes;
 
 constexpr std::uint16_t kStatusCommand = 74;
 constexpr std::uint16_t kInfoCommand = 90;
@@ -315,7 +306,7 @@ bool TVARNIK_FBH21::check_LogicalError(std::int32_t command) {
   bool error = false;
   if (packetFormat() == device::TPacketFormat::protocol_Type2) {
     if (d.answerFieldsList.empty()) {
-      fLogicalError = codes::kNoAnswerField;
+      fLogicalError = codes::kOutputMissing;
       error = true;
     } else if (const auto deviceCode = device::parseInt32(d.answerFieldsList[0])) {
       fLogicalError = *deviceCode;
@@ -342,7 +333,7 @@ std::int32_t TVARNIK_FBH21::execute_Command_01(std::int32_t command, std::u16str
     errors().set_LastErrorCode(codes::kNotConnected);
     return codes::kNotConnected;
   }
-  std::int32_t result = codes::kClosedConnector;
+  std::int32_t result = codes::kIoFailed;
   if (command < 0 || command > kMaxCommand) {
     // Never cut to 16 bits: that would send another command.
     result = codes::kGeneral;
@@ -377,7 +368,7 @@ std::u16string TVARNIK_FBH21::execute_Command_02(std::int32_t command, std::u16s
     failWith(codes::kGeneral);
     return answer;
   }
-  errors().set_LastErrorCode(codes::kClosedConnector);
+  errors().set_LastErrorCode(codes::kIoFailed);
   if (transportOpen()) {
     try {
       fCmd = command;
@@ -404,7 +395,7 @@ std::int32_t TVARNIK_FBH21::execute_Script(std::u16string input_Value) {
     errors().set_LastErrorCode(codes::kNotConnected);
     return codes::kNotConnected;
   }
-  std::int32_t result = codes::kClosedConnector;
+  std::int32_t result = codes::kIoFailed;
   try {
     fOutputWStr.clear();
     fCancelLoop = false;

@@ -38,7 +38,7 @@ bool TVARNIK_FBH21::check_Internet() {
   } catch (const std::exception& e) {
     message = platform::fromUtf8(e.what());
   }
-  if (!connected) report_Error(-10, message);
+  if (!connected) report_Error(common::result_codes::kIoFailed, message);
   return connected;
 }
 

@@ -19,13 +19,7 @@ namespace varnik::server {
 
 namespace {
 
-namespace codes {
-constexpr std::int32_t kGeneral = -1;
-constexpr std::int32_t kConnectedCannotChange = -33023;
-constexpr std::int32_t kBadFileName = -33024;
-constexpr std::int32_t kCannotWrite = -43011;
-constexpr std::int32_t kNoFolder = -43076;
-}  // namespace codes
+namespace codes = common::result_codes;
 
 // The indexes of OnAfterChangeSettings.
 namespace index {
@@ -68,11 +62,11 @@ std::int32_t writeTest(const std::u16string& path) {
     {
       std::ofstream out(file, std::ios::binary);
       out << "Created at " << platform::toUtf8(platform::dateTimeToStr(platform::localNow())) << "\r\n";
-      if (!out) return codes::kCannotWrite;
+      if (!out) return codes::kFolderAccess;
     }
-    return std::remove(file.c_str()) == 0 ? 0 : codes::kCannotWrite;
+    return std::remove(file.c_str()) == 0 ? 0 : codes::kFolderAccess;
   } catch (...) {
-    return codes::kCannotWrite;
+    return codes::kFolderAccess;
   }
 }
 

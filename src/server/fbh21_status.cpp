@@ -9,7 +9,7 @@ namespace varnik::server {
 
 namespace {
 
-constexpr std::int32_t kNotConnected = -33022;
+using common::result_codes::kNotConnected;
 constexpr int kEnglishSlot = 1;  // the model components keep the English texts in slot 1
 
 int clampIndex(std::uint8_t index) { return std::min<int>(index, 7); }

@@ -14,7 +14,7 @@
 
 namespace varnik::device {
 
-using namespace protocol_codes;
+using namespace common::result_codes;
 using platform::intToStr;
 using O = TCheckParamOption;
 
@@ -144,11 +144,11 @@ TCommandsItem* TFiscalDevice::find(std::int32_t command_Value, std::uint16_t com
 bool TFiscalDevice::findAndExecute(std::u16string_view command_Name) {
   if (fErrContainer == nullptr) return false;
   try {
-    fErrContainer->store_LastErrorCode(kNotCompleted);
+    fErrContainer->store_LastErrorCode(kGeneral);
     TCommandsItem* c = find(command_Name);
     return c != nullptr && c->Execute();
   } catch (...) {
-    fErrContainer->set_LastErrorCode(kNotCompleted);
+    fErrContainer->set_LastErrorCode(kGeneral);
     return false;
   }
 }
@@ -157,11 +157,11 @@ bool TFiscalDevice::findAndExecute(std::int32_t command_Value, std::uint16_t com
                                    std::uint16_t command_Version) {
   if (fErrContainer == nullptr) return false;
   try {
-    fErrContainer->store_LastErrorCode(kNotCompleted);
+    fErrContainer->store_LastErrorCode(kGeneral);
     TCommandsItem* c = find(command_Value, command_Variant, command_Version);
     return c != nullptr && c->Execute();
   } catch (...) {
-    fErrContainer->set_LastErrorCode(kNotCompleted);
+    fErrContainer->set_LastErrorCode(kGeneral);
     return false;
   }
 }

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/errors/result_codes.hpp"
 #include "common/frame/frame_codec.hpp"
 #include "device/connectors/rs232_connector.hpp"
 #include "device/connectors/tcpip_connector.hpp"
@@ -83,29 +84,6 @@ struct TParamDescription {
   std::int32_t valueLength = 0;  // the row's own length (0: none)
   TParamDelimiter delimiter = {};
 };
-
-// Result codes of the frame protocol (besides those it shares with the connectors:
-// -1 not completed, -3 not open, -33016/-33017 a link missing, -33019 no connector).
-namespace protocol_codes {
-using namespace connector_codes;
-inline constexpr std::int32_t kBusy = -5;  // a call from inside the component's own event
-inline constexpr std::int32_t kTimeOut = -6;
-inline constexpr std::int32_t kInvalidParameter = -9;
-inline constexpr std::int32_t kStatusError = -23;
-inline constexpr std::int32_t kMissingPreamble = -33002;  // foreign bytes before the preamble
-inline constexpr std::int32_t kBadSeq = -33003;
-inline constexpr std::int32_t kBadSeparator = -33004;
-inline constexpr std::int32_t kBadPostamble = -33005;
-inline constexpr std::int32_t kBadTerminator = -33007;
-inline constexpr std::int32_t kNotByProtocol = -33028;  // bad LEN or CMD, or a refusal (NAK)
-inline constexpr std::int32_t kBadChecksum = -33032;
-// The answer-field check of the second packet format.
-inline constexpr std::int32_t kFieldNotInteger = -10521;
-inline constexpr std::int32_t kNoAnswerField = -10524;
-// The command-table lookups.
-inline constexpr std::int32_t kCommandNotFoundByName = -10526;
-inline constexpr std::int32_t kCommandNotFoundByValues = -10527;
-}  // namespace protocol_codes
 
 // The device component. Besides the frame protocol (protocol.cpp) it runs one device
 // command per call (customCommand), converts text between wide strings and the device's

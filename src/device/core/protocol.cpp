@@ -19,7 +19,7 @@
 
 namespace varnik::device {
 
-using namespace protocol_codes;
+using namespace common::result_codes;
 
 namespace {
 
@@ -77,7 +77,7 @@ bool TFiscalDevice::exchangeCommand(std::uint16_t command, std::string_view data
 // Exchanges
 
 void TFiscalDevice::beginExchange() {
-  storeCode(kNotCompleted);
+  storeCode(kGeneral);
   fSniffer = activeSniffer();
   if (fSniffer != nullptr) {
     fSniffer->setColorsFromMyColors();
@@ -93,7 +93,7 @@ void TFiscalDevice::beginExchange() {
 }
 
 bool TFiscalDevice::endExchange(bool success) {
-  if (!success && lastCode() == 0) storeCode(kNotCompleted);
+  if (!success && lastCode() == 0) storeCode(kGeneral);
   fSniffer = nullptr;
   return success;
 }
@@ -253,7 +253,7 @@ bool TFiscalDevice::ensureConnection() {
   } catch (const EConnectorError&) {
     return false;  // the connector has stored its code
   } catch (const std::exception&) {
-    storeCode(kNotCompleted);
+    storeCode(kGeneral);
     return false;
   }
 }
@@ -261,7 +261,7 @@ bool TFiscalDevice::ensureConnection() {
 bool TFiscalDevice::sendRequest(std::int32_t attempt, std::uint16_t command) {
   TConnector* c = activeConnector();
   if (c == nullptr) {
-    storeCode(kWrongCommunicationType);
+    storeCode(kNoConnector);
     return false;
   }
   if (fSniffer != nullptr) {
@@ -278,11 +278,11 @@ bool TFiscalDevice::sendRequest(std::int32_t attempt, std::uint16_t command) {
     const std::uint32_t written = c->writeBuffer(fMessage.data(), fMessage_Position);
     sent = written == fMessage_Position;
     if (sent) storeCode(0);
-    else if (lastCode() == 0) storeCode(connector_codes::kIoFailed);
+    else if (lastCode() == 0) storeCode(kIoFailed);
   } catch (const EConnectorError&) {
     sent = false;  // the connector has stored its code
   } catch (const std::exception&) {
-    storeCode(kNotCompleted);
+    storeCode(kGeneral);
   }
   if (fSniffer != nullptr) {
     // Logged after the write, when the connector has put the frame's bytes into the row.
@@ -331,7 +331,7 @@ void TFiscalDevice::closeAfterCommand(bool clearBuffers) {
   } catch (const EConnectorError&) {
     // the connector has stored its code
   } catch (const std::exception&) {
-    storeCode(kNotCompleted);
+    storeCode(kGeneral);
   }
 }
 
@@ -363,7 +363,7 @@ bool TFiscalDevice::readDeviceByte(std::uint8_t& b, bool mayBeWaiting) {
   fHardExitByTime = false;
   TConnector* c = activeConnector();
   if (c == nullptr) {
-    storeCode(kWrongCommunicationType);
+    storeCode(kNoConnector);
     return false;
   }
   const bool byTime = c->exitByTime();
@@ -544,7 +544,7 @@ bool TFiscalDevice::readAnswerBody(TPacketFormat format, std::uint16_t command) 
   } catch (const std::exception& e) {
     fLastErrorMessage += u"\r\n";
     fLastErrorMessage += platform::fromUtf8(e.what());
-    return fail(kNotCompleted);
+    return fail(kGeneral);
   }
 }
 
@@ -593,7 +593,7 @@ bool TFiscalDevice::readAnswer_Raw() {
   } catch (const std::exception& e) {
     fLastErrorMessage += u"\r\n";
     fLastErrorMessage += platform::fromUtf8(e.what());
-    return fail(kNotCompleted);
+    return fail(kGeneral);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "common/errors/err_container.hpp"
+#include "common/errors/result_codes.hpp"
 #include "common/utility/fd_misc.hpp"
 #include "device/description/command_host.hpp"
 #include "device/description/value_text.hpp"
@@ -17,23 +18,7 @@ using common::TFDMisc;
 using Opt = TCheckParamOption;
 using Type = TParameterType;
 
-// Result codes of the checks and splits.
-constexpr std::int32_t kFailed = -1;
-constexpr std::int32_t kValueMissing = -10500;
-constexpr std::int32_t kTooLong = -10502;
-constexpr std::int32_t kTooShort = -10503;
-constexpr std::int32_t kNotInList = -10504;
-constexpr std::int32_t kBadReal = -10505;
-constexpr std::int32_t kAboveAmountLimit = -10506;  // currency (and exchange on input)
-constexpr std::int32_t kBelowAmountLimit = -10507;
-constexpr std::int32_t kAboveQuantityLimit = -10508;  // quantity (and exchange on output)
-constexpr std::int32_t kBelowQuantityLimit = -10509;
-constexpr std::int32_t kBadInteger = -10510;
-constexpr std::int32_t kAboveIntegerLimit = -10511;
-constexpr std::int32_t kBelowIntegerLimit = -10512;
-constexpr std::int32_t kOutputMissing = -10524;
-constexpr std::int32_t kNoOutputParameters = -33015;
-constexpr std::int32_t kAnswerForm = -33028;
+using namespace common::result_codes;
 
 bool isRealType(Type t) { return t == Type::ptRealForCurrency || t == Type::ptRealForQuantity || t == Type::ptRealForExchange; }
 
@@ -82,13 +67,13 @@ std::int32_t inputCode(const TIOItem& item) {
   const Type type = p.ValueType();
   const bool amountType = type == Type::ptRealForCurrency || type == Type::ptRealForExchange;
 
-  if (options.contains(Opt::Presence) && value.empty()) return kValueMissing;
+  if (options.contains(Opt::Presence) && value.empty()) return kInputMissing;
   if (value.empty()) return 0;
 
   if (options.contains(Opt::ParamType)) {
     switch (type) {
       case Type::ptInteger:
-        if (!parseInt32(value)) return kBadInteger;
+        if (!parseInt32(value)) return kInputNotInteger;
         break;
       case Type::ptString: break;
       case Type::ptRealForCurrency:
@@ -103,10 +88,10 @@ std::int32_t inputCode(const TIOItem& item) {
     }
   }
   if (options.contains(Opt::UpperLimit)) {
-    if (type == Type::ptString) return kFailed;
+    if (type == Type::ptString) return kGeneral;
     if (type == Type::ptInteger) {
       std::optional<std::int64_t> v = parseInt64(value);
-      if (!v) return kBadInteger;
+      if (!v) return kInputNotInteger;
       if (std::int32_t c = integerLimit(*v, p.UpperLimitValue(), true, kAboveIntegerLimit)) return c;
     } else {
       std::optional<double> v = realWithDecimals(value, limitDecimals(type));
@@ -116,10 +101,10 @@ std::int32_t inputCode(const TIOItem& item) {
     }
   }
   if (options.contains(Opt::LowLimit)) {
-    if (type == Type::ptString) return kFailed;
+    if (type == Type::ptString) return kGeneral;
     if (type == Type::ptInteger) {
       std::optional<std::int32_t> v = parseInt32(value);
-      if (!v) return kBadInteger;
+      if (!v) return kInputNotInteger;
       if (std::int32_t c = integerLimit(*v, p.LowLimitValue(), false, kBelowIntegerLimit)) return c;
     } else {
       std::optional<double> v = realWithDecimals(value, limitDecimals(type));
@@ -150,7 +135,7 @@ std::int32_t outputCode(const TIOItem& item) {
   switch (type) {
     case Type::ptInteger: {
       std::optional<std::int32_t> v = parseInt32(value);
-      if (!v) return kBadInteger;
+      if (!v) return kInputNotInteger;
       if (options.contains(Opt::UpperLimit)) {
         if (std::int32_t c = integerLimit(*v, p.UpperLimitValue(), true, kAboveIntegerLimit)) return c;
       }
@@ -188,7 +173,7 @@ std::int32_t outputCode(const TIOItem& item) {
 // The interim code -1 is stored without a log entry, the final code is set.
 template <class CodeOf>
 bool runChecks(common::TErrContainer& errors, const TIOParameters& params, CodeOf codeOf) {
-  errors.store_LastErrorCode(kFailed);
+  errors.store_LastErrorCode(kGeneral);
   try {
     for (int i = 0; i < params.Count(); ++i) {
       if (std::int32_t code = codeOf(params.Items(i))) {
@@ -199,7 +184,7 @@ bool runChecks(common::TErrContainer& errors, const TIOParameters& params, CodeO
     errors.set_LastErrorCode(0);
     return true;
   } catch (...) {
-    errors.set_LastErrorCode(kFailed);
+    errors.set_LastErrorCode(kGeneral);
     return false;
   }
 }
@@ -342,7 +327,7 @@ bool TCommandsItem::runInputCheck(IDeviceCommandHost& h) {
 bool TCommandsItem::runOutputCheck(IDeviceCommandHost& h) {
   common::TErrContainer& errors = *h.errContainer();
   if (oParams_.Count() == 0) {
-    errors.set_LastErrorCode(kNoOutputParameters);
+    errors.set_LastErrorCode(kFieldOutOfRange);
     return false;
   }
   return runChecks(errors, oParams_, outputCode);
@@ -442,7 +427,7 @@ bool TCommandsItem::splitAnswer(IDeviceCommandHost& h) {
     if (i < count) oParams_.Items(i).set_Value(std::move(value));
   };
   auto answerForm = [&]() {
-    h.errContainer()->set_LastErrorCode(kAnswerForm);
+    h.errContainer()->set_LastErrorCode(kNotByProtocol);
     return false;
   };
   switch (parsingCase_) {

@@ -13,7 +13,7 @@ namespace varnik::device::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace queue_codes;
+using namespace common::result_codes;
 using S = TTQItemStatus;
 using test_files::readFile;
 using test_files::TempFolder;
