@@ -62,7 +62,6 @@ void TVARNIK_FBH21::failWith(std::int32_t code) {
 // Opening and closing
 
 std::int32_t TVARNIK_FBH21::open_Connection() {
-  if (!check_Components()) return codes::kGeneral;
   // The mark keeps the close of a failed or repeated identification and the settings
   // members quiet; it goes on every way out, so later events are not lost after a failure.
   fOpenConnectionProcess = true;
@@ -109,7 +108,6 @@ void TVARNIK_FBH21::finish_Open() {
 }
 
 std::int32_t TVARNIK_FBH21::CLOSE_CONNECTION() {
-  if (!check_Components()) return codes::kGeneral;
   device::TFiscalDevice& d = dm_->FiscalDevice1;
   try {
     if (d.CommunicationType() == device::TCommunicationType::ct_RS232 && d.RS232().Active())
@@ -127,7 +125,6 @@ std::int32_t TVARNIK_FBH21::CLOSE_CONNECTION() {
 
 std::int32_t TVARNIK_FBH21::prepare_Engine() {
   fModel = TDeviceModel::mc_Unknown;
-  if (!check_Components()) return codes::kGeneral;
   try {
     device::TFiscalDevice& d = dm_->FiscalDevice1;
     TComServer_GlobalSettings& s = dm_->settings();
@@ -235,7 +232,6 @@ void TVARNIK_FBH21::detect_Model() {
 }
 
 std::int32_t TVARNIK_FBH21::read_Status() {
-  if (!check_Components()) return codes::kGeneral;
   try {
     fInputWStr.clear();
     fOutputWStr.clear();
@@ -250,7 +246,6 @@ std::int32_t TVARNIK_FBH21::read_Status() {
 
 std::int32_t TVARNIK_FBH21::read_DeviceInfo() {
   fValuesOf90 = device::T90{};
-  if (!check_Components()) return codes::kGeneral;
   try {
     device::TFiscalDevice& d = dm_->FiscalDevice1;
     const bool newer = packetFormat() == device::TPacketFormat::protocol_Type2;
@@ -288,7 +283,6 @@ std::int32_t TVARNIK_FBH21::read_DeviceInfo() {
 
 bool TVARNIK_FBH21::run_Command(std::uint16_t command, const std::u16string& input, std::int32_t& code,
                                 std::u16string& output) {
-  if (!check_Components()) return false;
   try {
     if (!dm_->FiscalDevice1.customCommand(command, input, output) || check_LogicalError(command)) {
       code = errors().LastErrorCode();
@@ -328,7 +322,6 @@ std::u16string TVARNIK_FBH21::prepare_Input(std::u16string_view text) {
 
 std::int32_t TVARNIK_FBH21::execute_Command_01(std::int32_t command, std::u16string input_Value,
                                                std::u16string& output_Value) {
-  if (!check_Components()) return codes::kGeneral;
   if (!dm_->settings().Connected.toDevice) {
     errors().set_LastErrorCode(codes::kNotConnected);
     return codes::kNotConnected;
@@ -358,7 +351,6 @@ std::int32_t TVARNIK_FBH21::execute_Command_01(std::int32_t command, std::u16str
 
 std::u16string TVARNIK_FBH21::execute_Command_02(std::int32_t command, std::u16string input_Value) {
   std::u16string answer;
-  if (!check_Components()) return answer;
   errors().set_LastErrorCode(codes::kGeneral);
   if (!dm_->settings().Connected.toDevice) {
     errors().set_LastErrorCode(codes::kNotConnected);
@@ -390,7 +382,6 @@ std::u16string TVARNIK_FBH21::execute_Command_02(std::int32_t command, std::u16s
 // Scripts
 
 std::int32_t TVARNIK_FBH21::execute_Script(std::u16string input_Value) {
-  if (!check_Components()) return codes::kGeneral;
   if (!dm_->settings().Connected.toDevice) {
     errors().set_LastErrorCode(codes::kNotConnected);
     return codes::kNotConnected;

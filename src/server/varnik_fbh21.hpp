@@ -34,6 +34,9 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
   static const platform::automation::EventInterface& eventTable();
   const platform::automation::Interface& dispatchInterface() const override { return dispatchTable(); }
   const platform::automation::EventInterface* eventInterface() const override { return &eventTable(); }
+  // The data module holds every component the members need as a member of its own, so the
+  // members can run whenever it exists; it is made with the object and goes with it.
+  bool membersReady() const override { return dm_ != nullptr; }
 
   // ---- connection and commands
   std::int32_t open_Connection();
@@ -100,7 +103,7 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
   std::uint32_t rs232_ReadTotalTimeoutConstant();
   std::uint32_t rs232_WriteTotalTimeoutMultiplier();
   std::uint32_t rs232_WriteTotalTimeoutConstant();
-  // One event switch of the settings, read without the engine check.
+  // One event switch of the settings; on without a data module.
   template <bool TEventsMode::*Switch>
   bool eventSwitch() {
     return dm_ ? dm_->settings().EventsMode.*Switch : true;
@@ -147,7 +150,6 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
                         std::uint16_t aMin, std::uint16_t aSec);
 
   // ---- for the object's own operations
-  bool check_Components();
   Tdm* dm() { return dm_.get(); }
   bool cancelRequested() const { return fCancelLoop.load(); }
   TDeviceModel detectedModel() const { return fModel; }
