@@ -46,8 +46,9 @@ class ScopedFormatSettings {
 
 // Formats a date and time with the tokens d, dd, ddd-less numeric forms m, mm, yy, yyyy,
 // h, hh, n, nn, s, ss, z, zzz; "/" is the date separator and ":" the time separator of
-// the settings; text in single or double quotes is copied as it stands. As in the
-// original runtime, "m" or "mm" right after an hour token means minutes.
+// the settings; text in single or double quotes is copied as it stands. "m" or "mm"
+// right after an hour token means minutes, so that "hh:mm" writes a time; anywhere else it
+// is the month.
 std::u16string formatDateTime(std::u16string_view format, const LocalDateTime& value,
                               const FormatSettings& settings);
 std::u16string formatDateTime(std::u16string_view format, const LocalDateTime& value);

@@ -21,7 +21,8 @@ char16_t toLower(char16_t c);
 std::u16string toUpper(std::u16string_view text);
 std::u16string toLower(std::u16string_view text);
 
-// Equality that ignores the case of letters, as the original string lists compare.
+// Equality that ignores the case of every letter toUpper maps, not only of A-Z: the string
+// lists, the INI files and the script's names compare their entries this way.
 bool sameText(std::u16string_view a, std::u16string_view b);
 // Equality that ignores the case of the letters A-Z only.
 bool sameTextAscii(std::u16string_view a, std::u16string_view b);

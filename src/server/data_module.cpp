@@ -15,6 +15,8 @@ namespace varnik::server {
 
 namespace {
 
+namespace codes = common::result_codes;
+
 using platform::Folders;
 using platform::IniFile;
 using S = TComServer_GlobalSettings;
@@ -274,7 +276,7 @@ std::size_t Tdm::removeLeftoverTemporaryFiles() {
 
 void Tdm::calculate_ZarnPatch(std::u16string& folder) {
   folder = baseFolder();
-  set_err_Code(dm_codes::kFolderAccess);
+  set_err_Code(codes::kFolderAccess);
   if (!Folders::forceDirectories(folder)) throw std::runtime_error("cannot create " + platform::toUtf8(folder));
   const std::string readme = platform::toUtf8(folder) + "Readme.txt";
   if (!std::filesystem::exists(readme)) {
@@ -323,7 +325,7 @@ std::int32_t Tdm::set_DefaultSettings() {
     if (result != 0) set_err_Code(result);
     return result;
   } catch (...) {
-    return dm_codes::kGeneral;
+    return codes::kGeneral;
   }
 }
 
@@ -332,17 +334,17 @@ std::int32_t Tdm::create_SettingsFolder() {
     calculate_ZarnPatch(settings_.ini_Path);
   } catch (...) {
     FDMisc1.show_MyAlert(kSettingsAlert);
-    return dm_codes::kFolderAccess;
+    return codes::kFolderAccess;
   }
   try {
     settings_.ini_Path += u"Settings/";
     if (!createFolder(settings_.ini_Path)) {
       FDMisc1.show_MyAlert(kSettingsAlert);
-      return dm_codes::kFolderAccess;
+      return codes::kFolderAccess;
     }
     return 0;
   } catch (...) {
-    return dm_codes::kFolderAccess;
+    return codes::kFolderAccess;
   }
 }
 
@@ -351,21 +353,21 @@ std::int32_t Tdm::create_TrackingFolder() {
     calculate_ZarnPatch(settings_.Tracking_Mode.Path);
     if (!createFolder(settings_.ini_Path)) {
       FDMisc1.show_MyAlert(kSettingsAlert);
-      return dm_codes::kFolderAccess;
+      return codes::kFolderAccess;
     }
     settings_.Tracking_Mode.Path += std::u16string(kTrackingFolderName) + u"/";
     if (!createFolder(settings_.Tracking_Mode.Path)) {
       FDMisc1.show_MyAlert(kTrackingAlert);
-      return dm_codes::kFolderAccess;
+      return codes::kFolderAccess;
     }
     return 0;
   } catch (...) {
-    return dm_codes::kFolderAccess;
+    return codes::kFolderAccess;
   }
 }
 
 std::int32_t Tdm::load_Settings() {
-  std::int32_t result = dm_codes::kSettingsFile;
+  std::int32_t result = codes::kFileAccessDenied;
   try {
     const std::string path = settingsFilePath();
     const auto fileLock = platform::lockFile(path);
@@ -375,14 +377,14 @@ std::int32_t Tdm::load_Settings() {
     inFile_ = keyTexts(settings_);
     result = 0;
   } catch (...) {
-    result = dm_codes::kGeneral;
+    result = codes::kGeneral;
   }
   if (result != 0) set_err_Code(result);
   return result;
 }
 
 std::int32_t Tdm::save_Settings() {
-  std::int32_t result = dm_codes::kSettingsFile;
+  std::int32_t result = codes::kFileAccessDenied;
   try {
     // Read afresh under the file's lock, so that keys and sections this module does not know,
     // and the writes of other objects to them, survive; the keys of the table are this
@@ -392,10 +394,10 @@ std::int32_t Tdm::save_Settings() {
     IniFile ini(path);
     ini.BeginUpdate();
     for (const KeyRow& row : kKeys) row.save(ini, settings_);
-    result = ini.EndUpdate() ? 0 : dm_codes::kGeneral;
+    result = ini.EndUpdate() ? 0 : codes::kGeneral;
     if (result == 0) inFile_ = keyTexts(settings_);
   } catch (...) {
-    result = dm_codes::kGeneral;
+    result = codes::kGeneral;
   }
   if (result != 0) set_err_Code(result);
   return result;
@@ -425,11 +427,11 @@ std::int32_t Tdm::save_ChangedSettings() {
     IniFile ini(path);
     ini.BeginUpdate();
     for (const KeyRow* row : changed) row->save(ini, settings_);
-    if (!ini.EndUpdate()) return dm_codes::kGeneral;
+    if (!ini.EndUpdate()) return codes::kGeneral;
     inFile_ = now;
     return 0;
   } catch (...) {
-    return dm_codes::kGeneral;
+    return codes::kGeneral;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/errors/result_codes.hpp"
 #include "common/errors/err_container.hpp"
 #include "common/utility/fd_misc.hpp"
 #include "device/core/fiscal_device.hpp"
@@ -98,12 +99,6 @@ struct TComServer_GlobalSettings {
   std::int32_t TQ_LastErrors_Limit = 0;
   bool TQ_StopOnError = true;
 };
-
-namespace dm_codes {
-inline constexpr std::int32_t kGeneral = -1;
-inline constexpr std::int32_t kSettingsFile = -33047;
-inline constexpr std::int32_t kFolderAccess = -43011;
-}  // namespace dm_codes
 
 class Tdm : public platform::Component {
  public:

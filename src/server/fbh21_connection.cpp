@@ -11,17 +11,7 @@ namespace varnik::server {
 
 namespace {
 
-namespace codes {
-constexpr std::int32_t kGeneral = -1;
-constexpr std::int32_t kInvalidParameter = -9;
-constexpr std::int32_t kClosedConnector = -10;
-constexpr std::int32_t kNoAnswerField = -10524;
-constexpr std::int32_t kEmptyScript = -33009;
-constexpr std::int32_t kInterrupted = -33010;
-constexpr std::int32_t kNotConnected = -33022;
-constexpr std::int32_t kUnknownModel = -33025;
-constexpr std::int32_t kBadTransport = -33026;
-}  // namespace codes
+namespace codes = common::result_codes;
 
 constexpr std::uint16_t kStatusCommand = 74;
 constexpr std::uint16_t kInfoCommand = 90;
@@ -72,7 +62,6 @@ void TVARNIK_FBH21::failWith(std::int32_t code) {
 // Opening and closing
 
 std::int32_t TVARNIK_FBH21::open_Connection() {
-  if (!check_Components()) return codes::kGeneral;
   // The mark keeps the close of a failed or repeated identification and the settings
   // members quiet; it goes on every way out, so later events are not lost after a failure.
   fOpenConnectionProcess = true;
@@ -119,7 +108,6 @@ void TVARNIK_FBH21::finish_Open() {
 }
 
 std::int32_t TVARNIK_FBH21::CLOSE_CONNECTION() {
-  if (!check_Components()) return codes::kGeneral;
   device::TFiscalDevice& d = dm_->FiscalDevice1;
   try {
     if (d.CommunicationType() == device::TCommunicationType::ct_RS232 && d.RS232().Active())
@@ -137,7 +125,6 @@ std::int32_t TVARNIK_FBH21::CLOSE_CONNECTION() {
 
 std::int32_t TVARNIK_FBH21::prepare_Engine() {
   fModel = TDeviceModel::mc_Unknown;
-  if (!check_Components()) return codes::kGeneral;
   try {
     device::TFiscalDevice& d = dm_->FiscalDevice1;
     TComServer_GlobalSettings& s = dm_->settings();
@@ -245,7 +232,6 @@ void TVARNIK_FBH21::detect_Model() {
 }
 
 std::int32_t TVARNIK_FBH21::read_Status() {
-  if (!check_Components()) return codes::kGeneral;
   try {
     fInputWStr.clear();
     fOutputWStr.clear();
@@ -260,7 +246,6 @@ std::int32_t TVARNIK_FBH21::read_Status() {
 
 std::int32_t TVARNIK_FBH21::read_DeviceInfo() {
   fValuesOf90 = device::T90{};
-  if (!check_Components()) return codes::kGeneral;
   try {
     device::TFiscalDevice& d = dm_->FiscalDevice1;
     const bool newer = packetFormat() == device::TPacketFormat::protocol_Type2;
@@ -298,7 +283,6 @@ std::int32_t TVARNIK_FBH21::read_DeviceInfo() {
 
 bool TVARNIK_FBH21::run_Command(std::uint16_t command, const std::u16string& input, std::int32_t& code,
                                 std::u16string& output) {
-  if (!check_Components()) return false;
   try {
     if (!dm_->FiscalDevice1.customCommand(command, input, output) || check_LogicalError(command)) {
       code = errors().LastErrorCode();
@@ -316,7 +300,7 @@ bool TVARNIK_FBH21::check_LogicalError(std::int32_t command) {
   bool error = false;
   if (packetFormat() == device::TPacketFormat::protocol_Type2) {
     if (d.answerFieldsList.empty()) {
-      fLogicalError = codes::kNoAnswerField;
+      fLogicalError = codes::kOutputMissing;
       error = true;
     } else if (const auto deviceCode = device::parseInt32(d.answerFieldsList[0])) {
       fLogicalError = *deviceCode;
@@ -338,12 +322,11 @@ std::u16string TVARNIK_FBH21::prepare_Input(std::u16string_view text) {
 
 std::int32_t TVARNIK_FBH21::execute_Command_01(std::int32_t command, std::u16string input_Value,
                                                std::u16string& output_Value) {
-  if (!check_Components()) return codes::kGeneral;
   if (!dm_->settings().Connected.toDevice) {
     errors().set_LastErrorCode(codes::kNotConnected);
     return codes::kNotConnected;
   }
-  std::int32_t result = codes::kClosedConnector;
+  std::int32_t result = codes::kIoFailed;
   if (command < 0 || command > kMaxCommand) {
     // The frame cannot carry it, like oversized data; never cut to 16 bits: that would send
     // another command.
@@ -369,7 +352,6 @@ std::int32_t TVARNIK_FBH21::execute_Command_01(std::int32_t command, std::u16str
 
 std::u16string TVARNIK_FBH21::execute_Command_02(std::int32_t command, std::u16string input_Value) {
   std::u16string answer;
-  if (!check_Components()) return answer;
   errors().set_LastErrorCode(codes::kGeneral);
   if (!dm_->settings().Connected.toDevice) {
     errors().set_LastErrorCode(codes::kNotConnected);
@@ -379,7 +361,7 @@ std::u16string TVARNIK_FBH21::execute_Command_02(std::int32_t command, std::u16s
     failWith(codes::kInvalidParameter);
     return answer;
   }
-  errors().set_LastErrorCode(codes::kClosedConnector);
+  errors().set_LastErrorCode(codes::kIoFailed);
   if (transportOpen()) {
     try {
       fCmd = command;
@@ -401,12 +383,11 @@ std::u16string TVARNIK_FBH21::execute_Command_02(std::int32_t command, std::u16s
 // Scripts
 
 std::int32_t TVARNIK_FBH21::execute_Script(std::u16string input_Value) {
-  if (!check_Components()) return codes::kGeneral;
   if (!dm_->settings().Connected.toDevice) {
     errors().set_LastErrorCode(codes::kNotConnected);
     return codes::kNotConnected;
   }
-  std::int32_t result = codes::kClosedConnector;
+  std::int32_t result = codes::kIoFailed;
   try {
     fOutputWStr.clear();
     fCancelLoop = false;

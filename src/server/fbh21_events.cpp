@@ -1,5 +1,6 @@
 // The events of VARNIK_FBH21 as the device component and the script engine give rise to
 // them, the error report of the command members and the tracking log.
+#include "common/errors/result_codes.hpp"
 #include "common/utility/guarded.hpp"
 #include "platform/text.hpp"
 #include "server/fbh21_tracking_log.hpp"
@@ -9,13 +10,7 @@ namespace varnik::server {
 
 namespace automation = platform::automation;
 
-namespace {
-
-namespace codes {
-constexpr std::int32_t kFileNotSaved = -33001;  // "Save to file failed"
-}  // namespace codes
-
-}  // namespace
+namespace codes = common::result_codes;
 
 bool TVARNIK_FBH21::heard(bool on) const { return on && host().hasSinks(); }
 

@@ -11,17 +11,15 @@
 namespace varnik::server {
 
 std::u16string TVARNIK_FBH21::get_SystemInfo(std::u16string SearchValue) {
-  if (!check_Components()) return u"";
   const int index = dm_->systemInfo().IndexOf(SearchValue);
   return index >= 0 ? systemInfoValue(static_cast<std::size_t>(index)) : u"";
 }
 
 std::u16string TVARNIK_FBH21::get_SystemInfoSearchList() {
-  return check_Components() ? dm_->systemInfo().Text() : u"";
+  return dm_->systemInfo().Text();
 }
 
 std::u16string TVARNIK_FBH21::rs232_COMPortList() {
-  if (!check_Components()) return u"";
   platform::StringList ports;
   common::TFDMisc& misc = dm_->FDMisc1;
   misc.set_comPortsCombo(&ports);
@@ -38,7 +36,7 @@ bool TVARNIK_FBH21::check_Internet() {
   } catch (const std::exception& e) {
     message = platform::fromUtf8(e.what());
   }
-  if (!connected) report_Error(-10, message);
+  if (!connected) report_Error(common::result_codes::kIoFailed, message);
   return connected;
 }
 

@@ -20,13 +20,7 @@ namespace varnik::server {
 
 namespace {
 
-namespace codes {
-constexpr std::int32_t kGeneral = -1;
-constexpr std::int32_t kConnectedCannotChange = -33023;
-constexpr std::int32_t kBadFileName = -33024;
-constexpr std::int32_t kCannotWrite = -43011;
-constexpr std::int32_t kNoFolder = -43076;
-}  // namespace codes
+namespace codes = common::result_codes;
 
 // The indexes of OnAfterChangeSettings.
 namespace index {
@@ -69,11 +63,11 @@ std::int32_t writeTest(const std::u16string& path) {
     {
       std::ofstream out(file, std::ios::binary);
       out << "Created at " << platform::toUtf8(platform::dateTimeToStr(platform::localNow())) << "\r\n";
-      if (!out) return codes::kCannotWrite;
+      if (!out) return codes::kFolderAccess;
     }
-    return std::remove(file.c_str()) == 0 ? 0 : codes::kCannotWrite;
+    return std::remove(file.c_str()) == 0 ? 0 : codes::kFolderAccess;
   } catch (...) {
-    return codes::kCannotWrite;
+    return codes::kFolderAccess;
   }
 }
 
@@ -113,7 +107,6 @@ std::int32_t TVARNIK_FBH21::saveAndAnnounce(const TComServer_GlobalSettings& bef
 // Transport
 
 std::int32_t TVARNIK_FBH21::set_TransportType(TTransportProtocol Value) {
-  if (!check_Components()) return codes::kGeneral;
   TComServer_GlobalSettings& s = dm_->settings();
   if (s.Connected.toDevice) {
     errors().set_LastErrorCode(codes::kConnectedCannotChange);
@@ -130,7 +123,6 @@ std::int32_t TVARNIK_FBH21::set_TransportType(TTransportProtocol Value) {
 }
 
 std::int32_t TVARNIK_FBH21::set_RS232(std::int32_t ComPort, std::int32_t BaudRate) {
-  if (!check_Components()) return codes::kGeneral;
   TComServer_GlobalSettings& s = dm_->settings();
   if (s.Connected.toDevice) return codes::kConnectedCannotChange;
   device::TRS232Connector& rs232 = dm_->FiscalDevice1.RS232();
@@ -146,7 +138,6 @@ std::int32_t TVARNIK_FBH21::set_RS232(std::int32_t ComPort, std::int32_t BaudRat
 }
 
 std::int32_t TVARNIK_FBH21::set_TCPIP(std::u16string IPAddress, std::uint16_t Port) {
-  if (!check_Components()) return codes::kGeneral;
   device::TFiscalDevice& d = dm_->FiscalDevice1;
   if (d.RS232().Active() || d.TCPIP().Active()) return codes::kConnectedCannotChange;
   try {
@@ -169,7 +160,6 @@ std::int32_t TVARNIK_FBH21::set_RS232_Timeouts(std::uint32_t ReadIntervalTimeout
                                                std::uint32_t ReadTotalTimeoutConstant,
                                                std::uint32_t WriteTotalTimeoutMultiplier,
                                                std::uint32_t WriteTotalTimeoutConstant) {
-  if (!check_Components()) return codes::kGeneral;
   std::int32_t result = codes::kGeneral;
   try {
     result = dm_->FiscalDevice1.RS232().set_TimeoutValues(ReadIntervalTimeout, ReadTotalTimeoutMultiplier,
@@ -197,7 +187,6 @@ bool TVARNIK_FBH21::isCurrentLog(const TTrackingMode& t, const std::u16string& f
 }
 
 std::int32_t TVARNIK_FBH21::set_TrackingMode(bool Value) {
-  if (!check_Components()) return codes::kGeneral;
   const TComServer_GlobalSettings before = dm_->settings();
   dm_->settings().Tracking_Mode.Engaged = Value;
   return saveAndAnnounce(before, index::kTracking, u"The program can't save to file the value of field \"Tracking_Mode.Engaged\".");
@@ -205,7 +194,6 @@ std::int32_t TVARNIK_FBH21::set_TrackingMode(bool Value) {
 
 std::int32_t TVARNIK_FBH21::set_TrackingMode_Path(std::u16string Value) {
   constexpr std::u16string_view kFailure = u"The program can't save to file the value of field \"Tracking_Mode.Path\".";
-  if (!check_Components()) return codes::kGeneral;
   const std::u16string folder = common::TFDMisc::checkForPathDelimiter(common::detail::trim(Value));
   if (!exists(folder, true)) return announce(codes::kNoFolder, index::kTrackingPath, kFailure);
   // The folder and the file name point at the file the log will take: another program's file
@@ -225,7 +213,6 @@ std::int32_t TVARNIK_FBH21::set_TrackingMode_Path(std::u16string Value) {
 std::int32_t TVARNIK_FBH21::set_TrackingMode_FileName(std::u16string Value) {
   constexpr std::u16string_view kFailure =
       u"The program can't save to file the value of field \"Tracking_Mode.FileName\".";
-  if (!check_Components()) return codes::kGeneral;
   std::u16string name(common::detail::trim(Value));
   // A bare name only: the log is rewritten in place, so a path would let a client replace a
   // file outside the tracking folder.
@@ -251,7 +238,6 @@ std::int32_t TVARNIK_FBH21::set_TrackingMode_FileName(std::u16string Value) {
 }
 
 std::int32_t TVARNIK_FBH21::set_TrackingMode_RowLimit(std::int32_t Value) {
-  if (!check_Components()) return codes::kGeneral;
   const TComServer_GlobalSettings before = dm_->settings();
   dm_->settings().Tracking_Mode.RowLimit = std::clamp(Value, kMinRowLimit, kMaxRowLimit);
   return saveAndAnnounce(before, index::kTrackingRowLimit,
@@ -271,7 +257,6 @@ std::u16string groupFailure(std::u16string_view method) {
 
 std::int32_t TVARNIK_FBH21::set_ScriptEvents(bool active_OnBeforeScriptExecute, bool active_OnScriptRowExecute,
                                              bool active_OnAfterScriptExecute, bool save_ToSettings) {
-  if (!check_Components()) return codes::kGeneral;
   const TComServer_GlobalSettings before = dm_->settings();
   TEventsMode& e = dm_->settings().EventsMode;
   e.active_OnBeforeScriptExecute = active_OnBeforeScriptExecute;
@@ -282,7 +267,6 @@ std::int32_t TVARNIK_FBH21::set_ScriptEvents(bool active_OnBeforeScriptExecute, 
 
 std::int32_t TVARNIK_FBH21::set_FirstProgressEvents(bool active_OnFirstProgress_Init, bool active_OnFirstProgress_Loop,
                                                     bool active_OnFirstProgress_Complete, bool save_ToSettings) {
-  if (!check_Components()) return codes::kGeneral;
   const TComServer_GlobalSettings before = dm_->settings();
   TEventsMode& e = dm_->settings().EventsMode;
   e.active_OnFirstProgress_Init = active_OnFirstProgress_Init;
@@ -295,7 +279,6 @@ std::int32_t TVARNIK_FBH21::set_FirstProgressEvents(bool active_OnFirstProgress_
 std::int32_t TVARNIK_FBH21::set_SecondProgressEvents(bool active_OnSecondProgress_Init,
                                                      bool active_OnSecondProgress_Loop,
                                                      bool active_OnSecondProgress_Complete, bool save_ToSettings) {
-  if (!check_Components()) return codes::kGeneral;
   const TComServer_GlobalSettings before = dm_->settings();
   TEventsMode& e = dm_->settings().EventsMode;
   e.active_OnSecondProgress_Init = active_OnSecondProgress_Init;
@@ -308,7 +291,6 @@ std::int32_t TVARNIK_FBH21::set_SecondProgressEvents(bool active_OnSecondProgres
 std::int32_t TVARNIK_FBH21::set_CommunicationEvents(bool active_OnSendCommand, bool active_OnWait,
                                                     bool active_OnReceiveAnswer, bool active_OnStatusChange,
                                                     bool active_OnError, bool save_ToSettings) {
-  if (!check_Components()) return codes::kGeneral;
   const TComServer_GlobalSettings before = dm_->settings();
   TEventsMode& e = dm_->settings().EventsMode;
   e.active_OnSendCommand = active_OnSendCommand;
@@ -325,7 +307,6 @@ std::int32_t TVARNIK_FBH21::set_BehaviorOnOpenClose(bool register_ActiveObjectOn
                                                     bool active_EventOnAfterOpenConnection,
                                                     bool active_EventOnAfterCloseConnection,
                                                     bool active_EventOnAfterSettingsChange) {
-  if (!check_Components()) return codes::kGeneral;
   const TComServer_GlobalSettings before = dm_->settings();
   TComServer_GlobalSettings& s = dm_->settings();
   s.RegisterActiveObject_OnStart = register_ActiveObjectOnStart;
@@ -358,40 +339,43 @@ device::TConnector* configuredConnector(Tdm& dm) {
 
 }  // namespace
 
-bool TVARNIK_FBH21::rs232_OnOpen_Set_DCB() {
-  return check_Components() ? dm_->FiscalDevice1.RS232().setDCBInOpenMethod() : true;
-}
-void TVARNIK_FBH21::put_rs232_OnOpen_Set_DCB(bool Value) {
-  if (!check_Components()) return;
-  dm_->FiscalDevice1.RS232().set_setDCBInOpenMethod(Value);
-  fire_OnAfterChangeSettings(index::kSetDCB, true);
+namespace {
+
+// One switch of the RS-232 connector's opening: its reading, its writing and the index its
+// change is announced under; in the order of TVARNIK_FBH21::OnOpenSwitch.
+struct OnOpenSwitchRow {
+  bool (device::TRS232Connector::*get)() const;
+  void (device::TRS232Connector::*set)(bool);
+  std::int32_t settingsIndex;
+};
+
+using R = device::TRS232Connector;
+constexpr OnOpenSwitchRow kOnOpenSwitches[] = {
+    {&R::setDCBInOpenMethod, &R::set_setDCBInOpenMethod, index::kSetDCB},
+    {&R::setDTRToFalseInOpenComPort, &R::set_setDTRToFalseInOpenComPort, index::kDTRToFalse},
+    {&R::setRTSToFalseInOpenComPort, &R::set_setRTSToFalseInOpenComPort, index::kRTSToFalse},
+};
+
+const OnOpenSwitchRow& rowOf(TVARNIK_FBH21::OnOpenSwitch which) {
+  return kOnOpenSwitches[static_cast<std::size_t>(which)];
 }
 
-bool TVARNIK_FBH21::rs232_OnOpen_Set_DTR_ToFalse() {
-  return check_Components() ? dm_->FiscalDevice1.RS232().setDTRToFalseInOpenComPort() : true;
-}
-void TVARNIK_FBH21::put_rs232_OnOpen_Set_DTR_ToFalse(bool Value) {
-  if (!check_Components()) return;
-  dm_->FiscalDevice1.RS232().set_setDTRToFalseInOpenComPort(Value);
-  fire_OnAfterChangeSettings(index::kDTRToFalse, true);
-}
+}  // namespace
 
-bool TVARNIK_FBH21::rs232_OnOpen_Set_RTS_ToFalse() {
-  return check_Components() ? dm_->FiscalDevice1.RS232().setRTSToFalseInOpenComPort() : true;
+bool TVARNIK_FBH21::onOpenSwitch(OnOpenSwitch which) {
+  return (dm_->FiscalDevice1.RS232().*rowOf(which).get)();
 }
-void TVARNIK_FBH21::put_rs232_OnOpen_Set_RTS_ToFalse(bool Value) {
-  if (!check_Components()) return;
-  dm_->FiscalDevice1.RS232().set_setRTSToFalseInOpenComPort(Value);
-  fire_OnAfterChangeSettings(index::kRTSToFalse, true);
+void TVARNIK_FBH21::put_onOpenSwitch(OnOpenSwitch which, bool Value) {
+  const OnOpenSwitchRow& row = rowOf(which);
+  (dm_->FiscalDevice1.RS232().*row.set)(Value);
+  fire_OnAfterChangeSettings(row.settingsIndex, true);
 }
 
 bool TVARNIK_FBH21::exit_ByReadTimeOutIsOn() {
-  if (!check_Components()) return true;
   const device::TConnector* c = configuredConnector(*dm_);
   return c != nullptr ? c->exitByTime() : true;
 }
 void TVARNIK_FBH21::put_exit_ByReadTimeOutIsOn(bool Value) {
-  if (!check_Components()) return;
   device::TConnector* c = configuredConnector(*dm_);
   if (c == nullptr) return;
   c->set_exitByTime(Value);
@@ -402,12 +386,10 @@ void TVARNIK_FBH21::put_exit_ByReadTimeOutIsOn(bool Value) {
 }
 
 std::uint16_t TVARNIK_FBH21::read_TimeOutValue() {
-  if (!check_Components()) return static_cast<std::uint16_t>(kMinReadTimeOutMs);
   const device::TConnector* c = configuredConnector(*dm_);
   return static_cast<std::uint16_t>(c != nullptr ? c->exitByTimeValue() : kMinReadTimeOutMs);
 }
 void TVARNIK_FBH21::put_read_TimeOutValue(std::uint16_t Value) {
-  if (!check_Components()) return;
   device::TConnector* c = configuredConnector(*dm_);
   if (c == nullptr) return;
   c->set_exitByTimeValue(std::max<std::uint32_t>(Value, kMinReadTimeOutMs));
@@ -418,48 +400,43 @@ void TVARNIK_FBH21::put_read_TimeOutValue(std::uint16_t Value) {
 }
 
 bool TVARNIK_FBH21::checkDeviceStatusOnCheckConnection() {
-  return check_Components() && dm_->settings().CheckDeviceStatusOnCheckConnection;
+  return dm_->settings().CheckDeviceStatusOnCheckConnection;
 }
 void TVARNIK_FBH21::put_checkDeviceStatusOnCheckConnection(bool Value) {
-  if (check_Components()) dm_->settings().CheckDeviceStatusOnCheckConnection = Value;
+  dm_->settings().CheckDeviceStatusOnCheckConnection = Value;
 }
 
 // ---------------------------------------------------------------------------------------
 // Settings read back
 
 std::int32_t TVARNIK_FBH21::rs232_ComPort() {
-  if (!check_Components()) return 1;
   return dm_->settings().Connected.toDevice ? dm_->FiscalDevice1.RS232().port() : dm_->settings().ComPort;
 }
 
 std::int32_t TVARNIK_FBH21::rs232_BaudRate() {
-  if (!check_Components()) return kDefaultBaudRate;
   return dm_->settings().Connected.toDevice ? dm_->FiscalDevice1.RS232().baudRate() : dm_->settings().BaudRate;
 }
 
 std::u16string TVARNIK_FBH21::tcpip_Address() {
-  if (!check_Components()) return u"127.0.0.1";
   return dm_->settings().Connected.toDevice ? dm_->FiscalDevice1.TCPIP().Address() : dm_->settings().TCPIP_Address;
 }
 
 std::int32_t TVARNIK_FBH21::tcpip_Port() {
-  if (!check_Components()) return 4999;
   return dm_->settings().Connected.toDevice ? dm_->FiscalDevice1.TCPIP().port() : dm_->settings().TCPIP_Port;
 }
 
-bool TVARNIK_FBH21::trackingMode() { return check_Components() && dm_->settings().Tracking_Mode.Engaged; }
+bool TVARNIK_FBH21::trackingMode() { return dm_->settings().Tracking_Mode.Engaged; }
 std::u16string TVARNIK_FBH21::trackingMode_Path() {
-  return check_Components() ? dm_->settings().Tracking_Mode.Path : std::u16string();
+  return dm_->settings().Tracking_Mode.Path;
 }
 std::u16string TVARNIK_FBH21::trackingMode_FileName() {
-  return check_Components() ? dm_->settings().Tracking_Mode.FileName : u"varnik_Log.txt";
+  return dm_->settings().Tracking_Mode.FileName;
 }
 std::int32_t TVARNIK_FBH21::trackingMode_RowLimit() {
-  return check_Components() ? dm_->settings().Tracking_Mode.RowLimit : 2000;
+  return dm_->settings().Tracking_Mode.RowLimit;
 }
 
 TTransportProtocol TVARNIK_FBH21::protocol_TransportType() {
-  if (!check_Components()) return TTransportProtocol::ctc_RS232;
   TComServer_GlobalSettings& s = dm_->settings();
   if (s.Connected.toDevice)
     s.TransportProtocol = dm_->FiscalDevice1.CommunicationType() == device::TCommunicationType::ct_TCPIP
@@ -470,11 +447,10 @@ TTransportProtocol TVARNIK_FBH21::protocol_TransportType() {
 
 namespace {
 
-// The RS-232 connector's time-out, or the connector's default without the engine.
+// One of the RS-232 connector's time-outs.
 template <std::uint32_t platform::CommTimeouts::*Field>
 std::uint32_t timeout(TVARNIK_FBH21& o) {
-  static const platform::CommTimeouts defaults{3000, 0, 3200, 3000, 3000};
-  return o.check_Components() ? o.dm()->FiscalDevice1.RS232().commTimeouts().*Field : defaults.*Field;
+  return o.dm()->FiscalDevice1.RS232().commTimeouts().*Field;
 }
 
 }  // namespace

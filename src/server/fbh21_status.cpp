@@ -9,7 +9,7 @@ namespace varnik::server {
 
 namespace {
 
-constexpr std::int32_t kNotConnected = -33022;
+using common::result_codes::kNotConnected;
 constexpr int kEnglishSlot = 1;  // the model components keep the English texts in slot 1
 
 int clampIndex(std::uint8_t index) { return std::min<int>(index, 7); }
@@ -17,12 +17,11 @@ int clampIndex(std::uint8_t index) { return std::min<int>(index, 7); }
 }  // namespace
 
 bool TVARNIK_FBH21::connectedStatusBit(int byteIndex, int bitIndex) {
-  return check_Components() && dm_->settings().Connected.toDevice &&
+  return dm_->settings().Connected.toDevice &&
          dm_->FiscalDevice1.lowLevel().get_sBytesState(byteIndex, bitIndex);
 }
 
 bool TVARNIK_FBH21::connected_ToDevice() {
-  if (!check_Components()) return false;
   TComServer_GlobalSettings& s = dm_->settings();
   s.Connected.toDevice = false;
   bool linked = transportOpen();
@@ -34,20 +33,19 @@ bool TVARNIK_FBH21::connected_ToDevice() {
 }
 
 bool TVARNIK_FBH21::connected_ToLAN() {
-  if (!check_Components()) return false;
   return dm_->settings().Connected.toLAN = check_Internet();
 }
 
-std::int32_t TVARNIK_FBH21::lastError_Code() { return check_Components() ? errors().LastErrorCode() : -1; }
+std::int32_t TVARNIK_FBH21::lastError_Code() { return errors().LastErrorCode(); }
 
 std::u16string TVARNIK_FBH21::lastError_Message() {
-  return check_Components() ? errors().LastErrorMessage() : u"General error";
+  return errors().LastErrorMessage();
 }
 
-std::uint32_t TVARNIK_FBH21::codePage() { return check_Components() ? dm_->FiscalDevice1.dd().CodePage() : 1250; }
+std::uint32_t TVARNIK_FBH21::codePage() { return dm_->FiscalDevice1.dd().CodePage(); }
 
 TDeviceTypes TVARNIK_FBH21::device_Type() {
-  if (!check_Components() || !dm_->settings().Connected.toDevice) return TDeviceTypes::dtc_FiscalPrinter;
+  if (!dm_->settings().Connected.toDevice) return TDeviceTypes::dtc_FiscalPrinter;
   return dm_->FiscalDevice1.dd().DeviceType() == device::TFiscalDeviceType::ElectronicCashRegister
              ? TDeviceTypes::dtc_ECR
              : TDeviceTypes::dtc_FiscalPrinter;
@@ -65,38 +63,35 @@ std::u16string copied(const std::u16string& value, std::u16string& into) {
 }  // namespace
 
 std::u16string TVARNIK_FBH21::device_Number_Serial() {
-  return check_Components() ? copied(fValuesOf90.serialNumber, dm_->settings().Model.Numbers.Serial) : u"";
+  return copied(fValuesOf90.serialNumber, dm_->settings().Model.Numbers.Serial);
 }
 std::u16string TVARNIK_FBH21::device_Number_FMemory() {
-  return check_Components() ? copied(fValuesOf90.fiscalMemoryNumber, dm_->settings().Model.Numbers.FM) : u"";
+  return copied(fValuesOf90.fiscalMemoryNumber, dm_->settings().Model.Numbers.FM);
 }
 std::u16string TVARNIK_FBH21::device_Firmware_Revision() {
-  return check_Components() ? copied(fValuesOf90.firmwareRevision, dm_->settings().Model.FwRev) : u"";
+  return copied(fValuesOf90.firmwareRevision, dm_->settings().Model.FwRev);
 }
 std::u16string TVARNIK_FBH21::device_Firmware_Date() {
-  if (!check_Components()) return u"";
   return copied(fValuesOf90.firmwareDate + u" " + fValuesOf90.firmwareTime, dm_->settings().Model.FwDate);
 }
 std::u16string TVARNIK_FBH21::device_Firmware_CheckSum() {
-  return check_Components() ? copied(fValuesOf90.checkSum, dm_->settings().Model.Checksum) : u"";
+  return copied(fValuesOf90.checkSum, dm_->settings().Model.Checksum);
 }
 
 std::u16string TVARNIK_FBH21::device_DistributorCode() {
-  return check_Components() && dm_->settings().Connected.toDevice ? u"Ostrel Ltd." : u"";
+  return dm_->settings().Connected.toDevice ? u"Ostrel Ltd." : u"";
 }
 
 TDeviceModel TVARNIK_FBH21::device_Model() {
-  if (!check_Components()) return TDeviceModel::mc_Unknown;
   const TDeviceModel m = dm_->settings().Model_Index;
   return m == TDeviceModel::mc_MR_230X || m == TDeviceModel::mc_KT_420X || m == TDeviceModel::mc_KT_810X
              ? m
              : TDeviceModel::mc_Unknown;
 }
 
-std::u16string TVARNIK_FBH21::device_Model_Name() { return check_Components() ? fValuesOf90.deviceName : u""; }
+std::u16string TVARNIK_FBH21::device_Model_Name() { return fValuesOf90.deviceName; }
 
 std::u16string TVARNIK_FBH21::last_AnswerList() {
-  if (!check_Components()) return u"";
   if (!dm_->settings().Connected.toDevice) {
     errors().set_LastErrorCode(kNotConnected);
     return u"";
@@ -105,7 +100,6 @@ std::u16string TVARNIK_FBH21::last_AnswerList() {
 }
 
 std::u16string TVARNIK_FBH21::last_Answer() {
-  if (!check_Components()) return u"";
   if (!dm_->settings().Connected.toDevice) {
     errors().set_LastErrorCode(kNotConnected);
     return u"";
@@ -115,39 +109,37 @@ std::u16string TVARNIK_FBH21::last_Answer() {
 }
 
 TPackagedMessageType TVARNIK_FBH21::type_PackagedMessage() {
-  if (!check_Components() || !dm_->settings().Connected.toDevice) return TPackagedMessageType::pmt_Unknown;
+  if (!dm_->settings().Connected.toDevice) return TPackagedMessageType::pmt_Unknown;
   return packetFormat() == device::TPacketFormat::protocol_Type1 ? TPackagedMessageType::pmt_01
                                                                   : TPackagedMessageType::pmt_02;
 }
 
 std::int32_t TVARNIK_FBH21::count_StatusBytes() {
-  if (!check_Components() || !dm_->settings().Connected.toDevice) return -1;
+  if (!dm_->settings().Connected.toDevice) return -1;
   return dm_->FiscalDevice1.lowLevel().statusBytes().ByteCountInUse();
 }
 
 std::u16string TVARNIK_FBH21::get_ErrorMessageByCode(std::int32_t Value) {
-  return check_Components() ? errors().get_ErrorMessageByCode(Value) : u"";
+  return errors().get_ErrorMessageByCode(Value);
 }
 
 bool TVARNIK_FBH21::get_SBit_State(std::uint8_t byteIndex, std::uint8_t bitIndex) {
-  return check_Components() && dm_->FiscalDevice1.lowLevel().get_sBytesState(clampIndex(byteIndex), clampIndex(bitIndex));
+  return dm_->FiscalDevice1.lowLevel().get_sBytesState(clampIndex(byteIndex), clampIndex(bitIndex));
 }
 
 std::u16string TVARNIK_FBH21::get_SBit_Description(std::uint8_t byteIndex, std::uint8_t bitIndex) {
-  if (!check_Components()) return u"";
   // English while the error container speaks it (always), else the first language.
   const int slot = errors().Language() == common::TErrorLanguages::English ? kEnglishSlot : 0;
   return dm_->FiscalDevice1.lowLevel().get_sBytesDescription(clampIndex(byteIndex), clampIndex(bitIndex), slot);
 }
 
 bool TVARNIK_FBH21::get_SBit_ErrorChecking(std::uint8_t byteIndex, std::uint8_t bitIndex) {
-  return check_Components() && dm_->FiscalDevice1.lowLevel().get_sBytesCheckingFor(
+  return dm_->FiscalDevice1.lowLevel().get_sBytesCheckingFor(
                                    clampIndex(byteIndex), clampIndex(bitIndex), device::TErrorChecking::ccEndUser);
 }
 
 bool TVARNIK_FBH21::set_SBit_ErrorChecking(std::uint8_t byteIndex, std::uint8_t bitIndex, bool Value) {
-  return check_Components() &&
-         dm_->FiscalDevice1.lowLevel().set_sBytesCheckingForAll(clampIndex(byteIndex), clampIndex(bitIndex), Value);
+  return dm_->FiscalDevice1.lowLevel().set_sBytesCheckingForAll(clampIndex(byteIndex), clampIndex(bitIndex), Value);
 }
 
 }  // namespace varnik::server

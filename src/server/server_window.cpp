@@ -64,7 +64,8 @@ void ServerWindow::runTask(const std::function<void()>& task) {
   try {
     task();
   } catch (const std::exception& e) {
-    // Swallowed as the window always did, but not silently: the journal keeps the line.
+    // A failing task must not end the loop that serves every object, so it is swallowed,
+    // but not silently: the journal keeps the line.
     std::fprintf(stderr, "varnik-server: unhandled exception: %s\n", e.what());
     setFixedFormats();
   } catch (...) {

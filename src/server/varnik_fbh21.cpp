@@ -11,6 +11,7 @@ using automation::Param;
 using automation::VarType;
 using C = TVARNIK_FBH21;
 using E = TEventsMode;
+using S = TVARNIK_FBH21::OnOpenSwitch;
 
 namespace {
 
@@ -18,9 +19,13 @@ using automation::method;
 using automation::propertyGet;
 using automation::propertyPut;
 using automation::withEnum;
+using common::result_codes::kGeneral;
 
 }  // namespace
 
+// A row's last argument, where it has one, is its fallback: the member's result while the
+// object has no data module (membersReady); every other member then gives the zero value of
+// its result.
 const automation::Interface& TVARNIK_FBH21::dispatchTable() {
   static const automation::Interface table{
       "IVARNIK_FBH21",
@@ -56,19 +61,22 @@ const automation::Interface& TVARNIK_FBH21::dispatchTable() {
           // Connection, last error and device information.
           propertyGet<&C::connected_ToDevice>("connected_ToDevice", 0xE3),
           propertyGet<&C::connected_ToLAN>("connected_ToLAN", 0xE4),
-          propertyGet<&C::lastError_Code>("lastError_Code", 0xE5),
-          propertyGet<&C::lastError_Message>("lastError_Message", 0xE6),
-          propertyGet<&C::codePage>("codePage", 0xE7),
-          propertyGet<&C::rs232_ComPort>("rs232_ComPort", 0xE8),
-          propertyGet<&C::rs232_BaudRate>("rs232_BaudRate", 0xE9),
-          propertyGet<&C::tcpip_Address>("tcpip_Address", 0xEA),
-          propertyGet<&C::tcpip_Port>("tcpip_Port", 0xEB),
+          propertyGet<&C::lastError_Code>("lastError_Code", 0xE5, kGeneral),
+          propertyGet<&C::lastError_Message>("lastError_Message", 0xE6, u"General error"),
+          propertyGet<&C::codePage>("codePage", 0xE7, 1250),
+          propertyGet<&C::rs232_ComPort>("rs232_ComPort", 0xE8, 1),
+          propertyGet<&C::rs232_BaudRate>("rs232_BaudRate", 0xE9, 115200),
+          propertyGet<&C::tcpip_Address>("tcpip_Address", 0xEA, u"127.0.0.1"),
+          propertyGet<&C::tcpip_Port>("tcpip_Port", 0xEB, 4999),
           propertyGet<&C::trackingMode>("trackingMode", 0xEC),
           propertyGet<&C::trackingMode_Path>("trackingMode_Path", 0xED),
-          propertyGet<&C::trackingMode_FileName>("trackingMode_FileName", 0xEE),
-          propertyGet<&C::trackingMode_RowLimit>("trackingMode_RowLimit", 0xEF),
-          withEnum(propertyGet<&C::device_Type>("device_Type", 0xF0), -1, "TDeviceTypes"),
-          withEnum(propertyGet<&C::protocol_TransportType>("protocol_TransportType", 0xF1), -1, "TTransportProtocol"),
+          propertyGet<&C::trackingMode_FileName>("trackingMode_FileName", 0xEE, u"varnik_Log.txt"),
+          propertyGet<&C::trackingMode_RowLimit>("trackingMode_RowLimit", 0xEF, 2000),
+          withEnum(propertyGet<&C::device_Type>("device_Type", 0xF0, TDeviceTypes::dtc_FiscalPrinter), -1,
+                   "TDeviceTypes"),
+          withEnum(propertyGet<&C::protocol_TransportType>("protocol_TransportType", 0xF1,
+                                                           TTransportProtocol::ctc_RS232),
+                   -1, "TTransportProtocol"),
           propertyGet<&C::device_Number_Serial>("device_Number_Serial", 0xF2),
           propertyGet<&C::device_Number_FMemory>("device_Number_FMemory", 0xF3),
           propertyGet<&C::device_DistributorCode>("device_DistributorCode", 0xF4),
@@ -78,11 +86,11 @@ const automation::Interface& TVARNIK_FBH21::dispatchTable() {
           withEnum(propertyGet<&C::device_Model>("device_Model", 0xF8), -1, "TDeviceModel"),
           propertyGet<&C::device_Model_Name>("device_Model_Name", 0xF9),
           propertyGet<&C::last_AnswerList>("last_AnswerList", 0xFA),
-          propertyGet<&C::rs232_ReadIntervalTimeout>("rs232_ReadIntervalTimeout", 0xFB),
+          propertyGet<&C::rs232_ReadIntervalTimeout>("rs232_ReadIntervalTimeout", 0xFB, 3000),
           propertyGet<&C::rs232_ReadTotalTimeoutMultiplier>("rs232_ReadTotalTimeoutMultiplier", 0xFC),
-          propertyGet<&C::rs232_ReadTotalTimeoutConstant>("rs232_ReadTotalTimeoutConstant", 0xFD),
-          propertyGet<&C::rs232_WriteTotalTimeoutMultiplier>("rs232_WriteTotalTimeoutMultiplier", 0xFE),
-          propertyGet<&C::rs232_WriteTotalTimeoutConstant>("rs232_WriteTotalTimeoutConstant", 0xFF),
+          propertyGet<&C::rs232_ReadTotalTimeoutConstant>("rs232_ReadTotalTimeoutConstant", 0xFD, 3200),
+          propertyGet<&C::rs232_WriteTotalTimeoutMultiplier>("rs232_WriteTotalTimeoutMultiplier", 0xFE, 3000),
+          propertyGet<&C::rs232_WriteTotalTimeoutConstant>("rs232_WriteTotalTimeoutConstant", 0xFF, 3000),
           // The event switches.
           propertyGet<&C::eventSwitch<&E::active_OnBeforeScriptExecute>>("active_OnBeforeScriptExecute", 0x100),
           propertyGet<&C::eventSwitch<&E::active_OnScriptRowExecute>>("active_OnScriptRowExecute", 0x101),
@@ -105,18 +113,18 @@ const automation::Interface& TVARNIK_FBH21::dispatchTable() {
           propertyGet<&C::eventSwitch<&E::active_OnAfterSettingsChange>>("active_OnAfterSettingsChange", 0x111),
           propertyGet<&C::save_SettingsAfterOpenConnection>("save_SettingsAfterOpenConnection", 0x112),
           withEnum(propertyGet<&C::type_PackagedMessage>("type_PackagedMessage", 0x113), -1, "TPackagedMessageType"),
-          propertyGet<&C::count_StatusBytes>("count_StatusBytes", 0x114),
+          propertyGet<&C::count_StatusBytes>("count_StatusBytes", 0x114, kGeneral),
           propertyGet<&C::last_Answer>("last_Answer", 0x115),
           // Connector settings, read and written.
-          propertyGet<&C::rs232_OnOpen_Set_DCB>("rs232_OnOpen_Set_DCB", 0x116),
-          propertyPut<&C::put_rs232_OnOpen_Set_DCB>("rs232_OnOpen_Set_DCB", 0x116),
-          propertyGet<&C::rs232_OnOpen_Set_DTR_ToFalse>("rs232_OnOpen_Set_DTR_ToFalse", 0x117),
-          propertyPut<&C::put_rs232_OnOpen_Set_DTR_ToFalse>("rs232_OnOpen_Set_DTR_ToFalse", 0x117),
-          propertyGet<&C::exit_ByReadTimeOutIsOn>("exit_ByReadTimeOutIsOn", 0x118),
+          propertyGet<&C::rs232_OnOpen<S::SetDCB>>("rs232_OnOpen_Set_DCB", 0x116, true),
+          propertyPut<&C::put_rs232_OnOpen<S::SetDCB>>("rs232_OnOpen_Set_DCB", 0x116),
+          propertyGet<&C::rs232_OnOpen<S::SetDTRToFalse>>("rs232_OnOpen_Set_DTR_ToFalse", 0x117, true),
+          propertyPut<&C::put_rs232_OnOpen<S::SetDTRToFalse>>("rs232_OnOpen_Set_DTR_ToFalse", 0x117),
+          propertyGet<&C::exit_ByReadTimeOutIsOn>("exit_ByReadTimeOutIsOn", 0x118, true),
           propertyPut<&C::put_exit_ByReadTimeOutIsOn>("exit_ByReadTimeOutIsOn", 0x118),
-          propertyGet<&C::rs232_OnOpen_Set_RTS_ToFalse>("rs232_OnOpen_Set_RTS_ToFalse", 0x119),
-          propertyPut<&C::put_rs232_OnOpen_Set_RTS_ToFalse>("rs232_OnOpen_Set_RTS_ToFalse", 0x119),
-          propertyGet<&C::read_TimeOutValue>("read_TimeOutValue", 0x11A),
+          propertyGet<&C::rs232_OnOpen<S::SetRTSToFalse>>("rs232_OnOpen_Set_RTS_ToFalse", 0x119, true),
+          propertyPut<&C::put_rs232_OnOpen<S::SetRTSToFalse>>("rs232_OnOpen_Set_RTS_ToFalse", 0x119),
+          propertyGet<&C::read_TimeOutValue>("read_TimeOutValue", 0x11A, 1000),
           propertyPut<&C::put_read_TimeOutValue>("read_TimeOutValue", 0x11A),
           propertyGet<&C::checkDeviceStatusOnCheckConnection>("checkDeviceStatusOnCheckConnection", 0x11B),
           propertyPut<&C::put_checkDeviceStatusOnCheckConnection>("checkDeviceStatusOnCheckConnection", 0x11B),
@@ -128,41 +136,43 @@ const automation::Interface& TVARNIK_FBH21::dispatchTable() {
           method<&C::get_SystemInfo>("get_SystemInfo", 0x120, {"SearchValue"}),
           method<&C::get_SystemInfoSearchList>("get_SystemInfoSearchList", 0x121),
           // Settings.
-          withEnum(method<&C::set_TransportType>("set_TransportType", 0x122, {"Value"}), 0, "TTransportProtocol"),
-          method<&C::set_TrackingMode_RowLimit>("set_TrackingMode_RowLimit", 0x123, {"Value"}),
-          method<&C::set_TrackingMode_FileName>("set_TrackingMode_FileName", 0x124, {"Value"}),
-          method<&C::set_TrackingMode_Path>("set_TrackingMode_Path", 0x125, {"Value"}),
-          method<&C::set_TrackingMode>("set_TrackingMode", 0x126, {"Value"}),
-          method<&C::set_TCPIP>("set_TCPIP", 0x127, {"IPAddress", "Port"}),
-          method<&C::set_RS232>("set_RS232", 0x128, {"ComPort", "BaudRate"}),
+          withEnum(method<&C::set_TransportType>("set_TransportType", 0x122, {"Value"}, kGeneral), 0,
+                   "TTransportProtocol"),
+          method<&C::set_TrackingMode_RowLimit>("set_TrackingMode_RowLimit", 0x123, {"Value"}, kGeneral),
+          method<&C::set_TrackingMode_FileName>("set_TrackingMode_FileName", 0x124, {"Value"}, kGeneral),
+          method<&C::set_TrackingMode_Path>("set_TrackingMode_Path", 0x125, {"Value"}, kGeneral),
+          method<&C::set_TrackingMode>("set_TrackingMode", 0x126, {"Value"}, kGeneral),
+          method<&C::set_TCPIP>("set_TCPIP", 0x127, {"IPAddress", "Port"}, kGeneral),
+          method<&C::set_RS232>("set_RS232", 0x128, {"ComPort", "BaudRate"}, kGeneral),
           method<&C::set_SBit_ErrorChecking>("set_SBit_ErrorChecking", 0x129, {"byteIndex", "bitIndex", "Value"}),
           method<&C::set_RS232_Timeouts>("set_RS232_Timeouts", 0x12A,
                                          {"ReadIntervalTimeout", "ReadTotalTimeoutMultiplier",
                                           "ReadTotalTimeoutConstant", "WriteTotalTimeoutMultiplier",
-                                          "WriteTotalTimeoutConstant"}),
+                                          "WriteTotalTimeoutConstant"}, kGeneral),
           method<&C::set_ScriptEvents>("set_ScriptEvents", 0x12B,
                                        {"active_OnBeforeScriptExecute", "active_OnScriptRowExecute",
-                                        "active_OnAfterScriptExecute", "save_ToSettings"}),
+                                        "active_OnAfterScriptExecute", "save_ToSettings"}, kGeneral),
           method<&C::set_FirstProgressEvents>("set_FirstProgressEvents", 0x12C,
                                               {"active_OnFirstProgress_Init", "active_OnFirstProgress_Loop",
-                                               "active_OnFirstProgress_Complete", "save_ToSettings"}),
+                                               "active_OnFirstProgress_Complete", "save_ToSettings"}, kGeneral),
           method<&C::set_SecondProgressEvents>("set_SecondProgressEvents", 0x12D,
                                                {"active_OnSecondProgress_Init", "active_OnSecondProgress_Loop",
-                                                "active_OnSecondProgress_Complete", "save_ToSettings"}),
+                                                "active_OnSecondProgress_Complete", "save_ToSettings"}, kGeneral),
           method<&C::set_CommunicationEvents>("set_CommunicationEvents", 0x12E,
                                               {"active_OnSendCommand", "active_OnWait", "active_OnReceiveAnswer",
-                                               "active_OnStatusChange", "active_OnError", "save_ToSettings"}),
+                                               "active_OnStatusChange", "active_OnError", "save_ToSettings"}, kGeneral),
           method<&C::set_BehaviorOnOpenClose>("set_BehaviorOnOpenClose", 0x12F,
                                               {"register_ActiveObjectOnStart", "save_Settings_AfterOpenConnection",
                                                "active_EventOnAfterOpenConnection",
                                                "active_EventOnAfterCloseConnection",
-                                               "active_EventOnAfterSettingsChange"}),
+                                               "active_EventOnAfterSettingsChange"}, kGeneral),
           // Connection, commands and scripts.
-          method<&C::open_Connection>("open_Connection", 0x130),
-          method<&C::CLOSE_CONNECTION>("CLOSE_CONNECTION", 0x131),
-          method<&C::execute_Command_01>("execute_Command_01", 0x132, {"command", "input_Value", "output_Value"}),
+          method<&C::open_Connection>("open_Connection", 0x130, {}, kGeneral),
+          method<&C::CLOSE_CONNECTION>("CLOSE_CONNECTION", 0x131, {}, kGeneral),
+          method<&C::execute_Command_01>("execute_Command_01", 0x132, {"command", "input_Value", "output_Value"},
+                                         kGeneral),
           method<&C::execute_Command_02>("execute_Command_02", 0x133, {"command", "input_Value"}),
-          method<&C::execute_Script>("execute_Script", 0x134, {"input_Value"}),
+          method<&C::execute_Script>("execute_Script", 0x134, {"input_Value"}, kGeneral),
           method<&C::rs232_COMPortList>("rs232_COMPortList", 0x135),
           method<&C::DestroyInstance>("DestroyInstance", 0x136),
           method<&C::itIs_SummerDT>("itIs_SummerDT", 0x137),
@@ -222,7 +232,6 @@ TVARNIK_FBH21::TVARNIK_FBH21(automation::ObjectHost& host)
   fRAO = false;
   reset_Values90Sharp();
   fValuesOf90 = device::T90{};
-  if (!check_Components()) return;
   TModelValues& model = dm_->settings().Model;
   model = TModelValues{};
   model.Country_Code = -1;
@@ -246,18 +255,6 @@ void TVARNIK_FBH21::create_DataModule() {
   attachHandlers();
 }
 
-// The data module holds every component it needs as a member, so it is complete once it
-// exists.
-bool TVARNIK_FBH21::check_Components() {
-  if (!dm_) {
-    try {
-      create_DataModule();
-    } catch (...) {
-      return false;
-    }
-  }
-  return dm_ != nullptr;
-}
 
 std::int32_t TVARNIK_FBH21::init_Sniffers() {
   if (!dm_) return -1;

@@ -37,6 +37,9 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
   // A text of a member's reply held U+0000 and was cut there: OnError with the code; the
   // member's result and lastError_Code stay as the member made them.
   void textCut(std::int32_t code) override;
+  // The data module holds every component the members need as a member of its own, so the
+  // members can run whenever it exists; it is made with the object and goes with it.
+  bool membersReady() const override { return dm_ != nullptr; }
 
   // ---- connection and commands
   std::int32_t open_Connection();
@@ -71,14 +74,20 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
                                        bool active_EventOnAfterOpenConnection,
                                        bool active_EventOnAfterCloseConnection,
                                        bool active_EventOnAfterSettingsChange);
-  bool rs232_OnOpen_Set_DCB();
-  void put_rs232_OnOpen_Set_DCB(bool Value);
-  bool rs232_OnOpen_Set_DTR_ToFalse();
-  void put_rs232_OnOpen_Set_DTR_ToFalse(bool Value);
+  // The RS-232 connector's switches of its opening (rs232_OnOpen_Set_DCB, _DTR_ToFalse,
+  // _RTS_ToFalse), each a row of fbh21_settings.cpp: read, and written with the change
+  // announced also while a connection opens.
+  enum class OnOpenSwitch { SetDCB, SetDTRToFalse, SetRTSToFalse };
+  template <OnOpenSwitch Switch>
+  bool rs232_OnOpen() {
+    return onOpenSwitch(Switch);
+  }
+  template <OnOpenSwitch Switch>
+  void put_rs232_OnOpen(bool Value) {
+    put_onOpenSwitch(Switch, Value);
+  }
   bool exit_ByReadTimeOutIsOn();
   void put_exit_ByReadTimeOutIsOn(bool Value);
-  bool rs232_OnOpen_Set_RTS_ToFalse();
-  void put_rs232_OnOpen_Set_RTS_ToFalse(bool Value);
   std::uint16_t read_TimeOutValue();
   void put_read_TimeOutValue(std::uint16_t Value);
   bool checkDeviceStatusOnCheckConnection();
@@ -97,7 +106,7 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
   std::uint32_t rs232_ReadTotalTimeoutConstant();
   std::uint32_t rs232_WriteTotalTimeoutMultiplier();
   std::uint32_t rs232_WriteTotalTimeoutConstant();
-  // One event switch of the settings, read without the engine check.
+  // One event switch of the settings; on without a data module.
   template <bool TEventsMode::*Switch>
   bool eventSwitch() {
     return dm_ ? dm_->settings().EventsMode.*Switch : true;
@@ -144,7 +153,6 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
                         std::uint16_t aMin, std::uint16_t aSec);
 
   // ---- for the object's own operations
-  bool check_Components();
   Tdm* dm() { return dm_.get(); }
   bool cancelRequested() const { return fCancelLoop.load(); }
   TDeviceModel detectedModel() const { return fModel; }
@@ -203,6 +211,8 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
   std::int32_t saveOrRestore(const TComServer_GlobalSettings& before);
   std::int32_t saveAndAnnounce(const TComServer_GlobalSettings& before, std::int32_t settingsIndex,
                                std::u16string_view failureLine);
+  bool onOpenSwitch(OnOpenSwitch which);
+  void put_onOpenSwitch(OnOpenSwitch which, bool Value);
 
   // ---- status (fbh21_status.cpp)
   bool connectedStatusBit(int byteIndex, int bitIndex);

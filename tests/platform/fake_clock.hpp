@@ -1,5 +1,6 @@
 // A clock for tests: sleeping advances its monotonic time at once and is recorded, and the
-// local date and time are whatever the test sets. Installed for the object's lifetime.
+// local date and time are whatever the test sets (or gives when it makes the clock).
+// Installed for the object's lifetime.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@ namespace varnik::testing {
 class FakeClock : public platform::ClockSource {
  public:
   FakeClock() : previous_(platform::setClock(this)) {}
+  explicit FakeClock(const platform::LocalDateTime& local) : FakeClock() { local_ = local; }
   ~FakeClock() override { platform::setClock(previous_); }
   FakeClock(const FakeClock&) = delete;
   FakeClock& operator=(const FakeClock&) = delete;

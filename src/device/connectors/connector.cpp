@@ -17,12 +17,12 @@ std::int32_t TConnector::guard() const {
   common::TErrContainer* ec = owner_ != nullptr ? owner_->errContainer() : nullptr;
   if (ec == nullptr) {
     platform::showAlert(u"Error container component not assigned. Please assign this component!");
-    return connector_codes::kNoErrContainer;
+    return common::result_codes::kNoErrContainer;
   }
   if (owner_->Misc() == nullptr) {
-    ec->set_LastErrorCode(connector_codes::kNoUtility);
+    ec->set_LastErrorCode(common::result_codes::kNoMisc);
     platform::showAlert(ec->LastErrorMessage());
-    return connector_codes::kNoUtility;
+    return common::result_codes::kNoMisc;
   }
   return 0;
 }

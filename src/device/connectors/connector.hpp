@@ -9,23 +9,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/errors/result_codes.hpp"
 #include "device/core/connector_owner.hpp"
 #include "device/sniffers/sniffer.hpp"
 
 namespace varnik::device {
-
-// Result codes of the connectors.
-namespace connector_codes {
-inline constexpr std::int32_t kNotCompleted = -1;      // operation started, not completed
-inline constexpr std::int32_t kNotOpen = -3;           // not open / cannot be opened or set up
-inline constexpr std::int32_t kCloseFailed = -4;
-inline constexpr std::int32_t kIoFailed = -10;         // read, write or clear failed
-inline constexpr std::int32_t kConnectFailed = -23001;
-inline constexpr std::int32_t kDisconnectFailed = -23003;
-inline constexpr std::int32_t kNoUtility = -33016;
-inline constexpr std::int32_t kNoErrContainer = -33017;
-inline constexpr std::int32_t kWrongCommunicationType = -33019;
-}  // namespace connector_codes
 
 class TConnector {
  public:

@@ -1,11 +1,12 @@
 #include "device/connectors/rs232_connector.hpp"
 
+#include "common/errors/result_codes.hpp"
 #include "common/errors/err_container.hpp"
 #include "platform/text.hpp"
 
 namespace varnik::device {
 
-using namespace connector_codes;
+using namespace common::result_codes;
 using platform::intToStr;
 
 namespace {
@@ -131,7 +132,7 @@ std::int32_t TRS232Connector::closeConnection() {
   if (std::int32_t g = guard(); g != 0) return g;
   if (!port_io_.isOpen()) {
     finish(0);
-    return kNotCompleted;
+    return kGeneral;
   }
   return run(kCloseFailed, [&]() -> std::int32_t {
     if (!port_io_.close()) return failWith(kCloseFailed, port_io_.lastError());
@@ -151,7 +152,7 @@ std::int32_t TRS232Connector::clearIOBuffers() {
 std::int32_t TRS232Connector::setLine(bool dtr, bool newStateValue) {
   if (std::int32_t g = guard(); g != 0) return g;
   return run(kNotOpen, [&]() -> std::int32_t {
-    if (Owner()->getCommunicationType() != TCommunicationType::ct_RS232) return kWrongCommunicationType;
+    if (Owner()->getCommunicationType() != TCommunicationType::ct_RS232) return kNoConnector;
     if (!port_io_.isOpen()) return kNotOpen;
     const bool ok = dtr ? port_io_.setDtr(newStateValue) : port_io_.setRts(newStateValue);
     if (!ok) return failWith(kNotOpen, port_io_.lastError());
@@ -174,7 +175,7 @@ std::int32_t TRS232Connector::set_TimeoutValues(std::uint32_t readInterval, std:
                                                 std::uint32_t writeConstant) {
   if (std::int32_t g = guard(); g != 0) return g;
   return run(kNotOpen, [&]() -> std::int32_t {
-    if (Owner()->getCommunicationType() != TCommunicationType::ct_RS232) return kWrongCommunicationType;
+    if (Owner()->getCommunicationType() != TCommunicationType::ct_RS232) return kNoConnector;
     init_TimeoutValues(readInterval, readMultiplier, readConstant, writeMultiplier, writeConstant);
     if (!port_io_.isOpen()) return kNotOpen;
     port_io_.setTimeouts(commTimeouts_);

@@ -1,12 +1,13 @@
 #include "device/connectors/tcpip_connector.hpp"
 
+#include "common/errors/result_codes.hpp"
 #include "common/errors/err_container.hpp"
 #include "platform/clock.hpp"
 #include "platform/text.hpp"
 
 namespace varnik::device {
 
-using namespace connector_codes;
+using namespace common::result_codes;
 using platform::TcpClient;
 
 namespace {
@@ -54,7 +55,7 @@ std::int32_t TTCPIPConnector::openConnection() {
     if (!client_.connected() && !client_.connect(platform::toUtf8(address_), port_)) {
       return failWith(kConnectFailed, client_.lastError());
     }
-    if (!client_.connected()) return kNotCompleted;
+    if (!client_.connected()) return kGeneral;
     IConnectorOwner* owner = Owner();
     if (owner->getDeviceInfoAfterConnect()) {
       platform::sleepFor(kDeviceInfoDelayMs);
@@ -71,13 +72,13 @@ std::int32_t TTCPIPConnector::closeConnection() {
   const bool wasConnected = client_.connected();
   if (!client_.isOpen()) {
     finish(0);
-    return kNotCompleted;
+    return kGeneral;
   }
   const std::int32_t code = run(kDisconnectFailed, [&]() -> std::int32_t {
     client_.disconnect();
     return 0;
   });
-  return wasConnected ? code : kNotCompleted;
+  return wasConnected ? code : kGeneral;
 }
 
 std::int32_t TTCPIPConnector::clearIOBuffers() {
@@ -91,8 +92,8 @@ std::int32_t TTCPIPConnector::clearIOBuffers() {
 bool TTCPIPConnector::check_Readable() {
   if (guard() != 0) return false;
   bool readable = false;
-  run(kNotCompleted, [&]() -> std::int32_t {
-    if (!client_.isOpen()) return kNotCompleted;
+  run(kGeneral, [&]() -> std::int32_t {
+    if (!client_.isOpen()) return kGeneral;
     readable = client_.checkReadable(kReadableWaitMs);
     return 0;
   });
@@ -103,7 +104,7 @@ std::uint32_t TTCPIPConnector::readBuffer(void* buffer, std::uint32_t buffLength
   if (guard() != 0) return 0;
   std::uint32_t got = 0;
   run(kIoFailed, [&]() -> std::int32_t {
-    if (!client_.usable()) return failWith(kNotCompleted, client_.lastError());
+    if (!client_.usable()) return failWith(kGeneral, client_.lastError());
     TcpClient::ReadResult why = TcpClient::ReadResult::Ok;
     got = static_cast<std::uint32_t>(client_.read(buffer, buffLength, why));
     traceBytes(TDataDirection::fromDevice, static_cast<const std::uint8_t*>(buffer), got);
@@ -121,7 +122,7 @@ std::uint32_t TTCPIPConnector::writeBuffer(const void* buffer, std::uint32_t buf
   run(kIoFailed, [&]() -> std::int32_t {
     if (!client_.usable()) {
       logLine(u"TTCPIPConnector.writeBuffer: not connected");
-      return kNotCompleted;
+      return kGeneral;
     }
     done = static_cast<std::uint32_t>(client_.write(buffer, buffLength));
     traceBytes(TDataDirection::toDevice, static_cast<const std::uint8_t*>(buffer), done);

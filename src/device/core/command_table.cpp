@@ -14,7 +14,7 @@
 
 namespace varnik::device {
 
-using namespace protocol_codes;
+using namespace common::result_codes;
 using platform::intToStr;
 using O = TCheckParamOption;
 
@@ -22,72 +22,63 @@ namespace {
 
 constexpr std::int32_t kVariableCommand = 255;
 
-// A row of the fixed kind the command-255 builders and add_ErrorCode add: TAB after the
-// value (delimiter position 1, length 1), row length 0.
-struct Row {
-  TParamCase list;
-  std::u16string name;
-  TParameterType type;
-  TCheckOptions options;
-  std::uint16_t minLength;
-  std::uint16_t maxLength;
-  std::u16string low;
-  std::u16string upper;
-  std::u16string value;
-};
+// The rows the command-255 builders and add_ErrorCode add keep the default delimiter (TAB
+// after the value, position 1, length 1) and row length 0.
+using Row = TParamDescription;
+constexpr TParamCase kIn = TParamCase::inputParam;
+constexpr TParamCase kOut = TParamCase::outputParam;
 
 Row nameRow(std::u16string name, std::u16string_view variable) {
-  return {TParamCase::inputParam, std::move(name), TParameterType::ptString, {O::Presence, O::MinLength},
-          1, 255, u"", u"", std::u16string(variable)};
+  return {.list = kIn, .name = std::move(name), .value = std::u16string(variable), .type = TParameterType::ptString,
+          .minLength = 1, .maxLength = 255, .checks = {O::Presence, O::MinLength}};
 }
 
 // The index in decimal; a read builder passes an empty text for a negative index.
 Row indexRow(std::u16string value) {
-  return {TParamCase::inputParam, u"Index", TParameterType::ptInteger, {O::ParamType, O::UpperLimit, O::LowLimit},
-          1, 11, u"0", u"2147483647", std::move(value)};
+  return {.list = kIn, .name = u"Index", .value = std::move(value), .type = TParameterType::ptInteger,
+          .lowLimit = u"0", .upperLimit = u"2147483647", .minLength = 1, .maxLength = 11,
+          .checks = {O::ParamType, O::UpperLimit, O::LowLimit}};
 }
 
 Row readValueRow(std::u16string name) {
-  return {TParamCase::inputParam, std::move(name), TParameterType::ptString, {}, 0, 11, u"", u"", u""};
+  return {.list = kIn, .name = std::move(name), .type = TParameterType::ptString, .maxLength = 11};
 }
 
 Row writeValueRow(std::u16string_view value, TParameterType type, std::u16string_view low, std::u16string_view upper,
                   std::uint16_t minLength, std::uint16_t maxLength, TCheckOptions options) {
-  return {TParamCase::inputParam, u"Value", type, options, minLength, maxLength,
-          std::u16string(low), std::u16string(upper), std::u16string(value)};
+  return {.list = kIn, .name = u"Value", .value = std::u16string(value), .type = type,
+          .lowLimit = std::u16string(low), .upperLimit = std::u16string(upper), .minLength = minLength,
+          .maxLength = maxLength, .checks = options};
 }
 
 // The device's answer code of command 255: zero or negative.
 Row errorCode255Row() {
-  return {TParamCase::outputParam, u"ErrorCode", TParameterType::ptInteger, {O::Presence, O::ParamType},
-          1, 11, u"-2147483648", u"0", u""};
+  return {.list = kOut, .name = u"ErrorCode", .type = TParameterType::ptInteger, .lowLimit = u"-2147483648",
+          .upperLimit = u"0", .minLength = 1, .maxLength = 11, .checks = {O::Presence, O::ParamType}};
 }
 
 Row errorStatusRow() {
-  return {TParamCase::outputParam, u"ErrorStatus", TParameterType::ptString,
-          {O::Presence, O::MaxLength, O::MinLength}, 1, 1, u"P", u"F", u""};
+  return {.list = kOut, .name = u"ErrorStatus", .type = TParameterType::ptString, .lowLimit = u"P",
+          .upperLimit = u"F", .minLength = 1, .maxLength = 1, .checks = {O::Presence, O::MaxLength, O::MinLength}};
 }
 
 // A text value has no limits to check; any other type is checked against its limits.
 Row outputValueRow(std::u16string name, TParameterType type, std::u16string_view low, std::u16string_view upper,
                    bool presence) {
-  Row r{TParamCase::outputParam, std::move(name), type, {}, 0, 65535, u"", u"", u""};
+  Row r{.list = kOut, .name = std::move(name), .type = type, .maxLength = 65535};
   if (type != TParameterType::ptString) {
-    r.options = {O::ParamType, O::UpperLimit, O::LowLimit};
-    r.low = low;
-    r.upper = upper;
+    r.checks = {O::ParamType, O::UpperLimit, O::LowLimit};
+    r.lowLimit = low;
+    r.upperLimit = upper;
   }
-  if (presence) r.options.include(O::Presence);
+  if (presence) r.checks.include(O::Presence);
   return r;
 }
 
 // Adds the rows in order; stops at the first that cannot be added.
 bool addRows(TFiscalDevice& device, TCommandsItem& cmd, std::initializer_list<Row> rows) {
   for (const Row& r : rows) {
-    if (!device.add_DDParam(&cmd, r.list, r.value, r.name, r.type, r.low, r.upper, r.minLength, r.maxLength,
-                            r.options, TDelimiterPositionStyle::AfterParameter, TDelimiterType::Character, u"\t",
-                            1, 1, 0))
-      return false;
+    if (!device.add_DDParam(&cmd, r)) return false;
   }
   return true;
 }
@@ -153,11 +144,11 @@ TCommandsItem* TFiscalDevice::find(std::int32_t command_Value, std::uint16_t com
 bool TFiscalDevice::findAndExecute(std::u16string_view command_Name) {
   if (fErrContainer == nullptr) return false;
   try {
-    fErrContainer->store_LastErrorCode(kNotCompleted);
+    fErrContainer->store_LastErrorCode(kGeneral);
     TCommandsItem* c = find(command_Name);
     return c != nullptr && c->Execute();
   } catch (...) {
-    fErrContainer->set_LastErrorCode(kNotCompleted);
+    fErrContainer->set_LastErrorCode(kGeneral);
     return false;
   }
 }
@@ -166,11 +157,11 @@ bool TFiscalDevice::findAndExecute(std::int32_t command_Value, std::uint16_t com
                                    std::uint16_t command_Version) {
   if (fErrContainer == nullptr) return false;
   try {
-    fErrContainer->store_LastErrorCode(kNotCompleted);
+    fErrContainer->store_LastErrorCode(kGeneral);
     TCommandsItem* c = find(command_Value, command_Variant, command_Version);
     return c != nullptr && c->Execute();
   } catch (...) {
-    fErrContainer->set_LastErrorCode(kNotCompleted);
+    fErrContainer->set_LastErrorCode(kGeneral);
     return false;
   }
 }
@@ -381,88 +372,35 @@ bool TFiscalDevice::add_Write_255_ErrCode_ex01(bool VisibleForExport, std::u16st
 // ---------------------------------------------------------------------------------------
 // Rows
 
-bool TFiscalDevice::add_DDParam(TCommandsItem* targetCommand, TParamCase parameter_Type,
-                                std::u16string_view parameter_Value, std::u16string_view parameter_Name,
-                                TParameterType properties_ValueType, std::u16string_view properties_LowLimitValue,
-                                std::u16string_view properties_UpperLimitValue,
-                                std::uint16_t properties_MinLengthValue, std::uint16_t properties_MaxLengthValue,
-                                TCheckOptions properties_CheckOptions,
-                                TDelimiterPositionStyle delimiter_RelativePosition,
-                                TDelimiterType delimiter_DelimiterType, std::u16string_view delimiter_Value,
-                                std::int32_t delimiter_Position, std::int32_t delimiter_Length,
-                                std::int32_t value_Length) {
+bool TFiscalDevice::add_DDParam(TCommandsItem* targetCommand, const TParamDescription& r) {
   if (targetCommand == nullptr) return false;
   try {
-    const bool input = parameter_Type == TParamCase::inputParam;
+    const bool input = r.list == TParamCase::inputParam;
     TIOItem& row = (input ? targetCommand->iParams() : targetCommand->oParams()).Add();
-    if (parameter_Type == TParamCase::pedalOutput_FirstSymbol)
+    if (r.list == TParamCase::pedalOutput_FirstSymbol)
       row.Properties().set_PedalData(TPedalOutputCase::pedalDataAsFirstSymbol);
-    else if (parameter_Type == TParamCase::pedalOutput_RestData)
+    else if (r.list == TParamCase::pedalOutput_RestData)
       row.Properties().set_PedalData(TPedalOutputCase::pedalDataAsRestData);
-    row.set_Name(std::u16string(parameter_Name));
-    row.set_Value(std::u16string(parameter_Value));
-    row.set_Length(value_Length);
+    row.set_Name(r.name);
+    row.set_Value(r.value);
+    row.set_Length(r.valueLength);
     TParamAttribute& p = row.Properties();
-    p.set_ValueType(properties_ValueType);
-    p.set_CheckOptions(properties_CheckOptions);
-    p.set_UpperLimitValue(std::u16string(properties_UpperLimitValue));
-    p.set_LowLimitValue(std::u16string(properties_LowLimitValue));
-    p.set_MaxLengthValue(properties_MaxLengthValue);
-    p.set_MinLengthValue(properties_MinLengthValue);
+    p.set_ValueType(r.type);
+    p.set_CheckOptions(r.checks);
+    p.set_UpperLimitValue(r.upperLimit);
+    p.set_LowLimitValue(r.lowLimit);
+    p.set_MaxLengthValue(r.maxLength);
+    p.set_MinLengthValue(r.minLength);
     TDelimiterAttribute& d = row.Delimiter();
-    d.set_RelativePosition(delimiter_RelativePosition);
-    d.set_Value(std::u16string(delimiter_Value));
-    d.set_DelimiterType(delimiter_DelimiterType);
-    d.set_Position(delimiter_Position);
-    d.set_Length(delimiter_Length);
+    d.set_RelativePosition(r.delimiter.relativePosition);
+    d.set_Value(r.delimiter.value);
+    d.set_DelimiterType(r.delimiter.type);
+    d.set_Position(r.delimiter.position);
+    d.set_Length(r.delimiter.length);
     return true;
   } catch (...) {
     return false;
   }
-}
-
-bool TFiscalDevice::add_DDParam_R(TCommandsItem* targetCommand, TParamCase parameter_Type,
-                                  std::u16string_view parameter_Value, std::u16string_view parameter_Name,
-                                  TParameterType properties_ValueType, std::u16string_view properties_LowLimitValue,
-                                  std::u16string_view properties_UpperLimitValue,
-                                  std::uint16_t properties_MinLengthValue, std::uint16_t properties_MaxLengthValue,
-                                  TCheckOptions properties_CheckOptions,
-                                  TDelimiterPositionStyle delimiter_RelativePosition,
-                                  TDelimiterType delimiter_DelimiterType, std::u16string_view delimiter_Value,
-                                  std::int32_t delimiter_Position, std::int32_t delimiter_Length,
-                                  std::int32_t value_Length) {
-  return add_DDParam(targetCommand, parameter_Type, parameter_Value, parameter_Name, properties_ValueType,
-                     properties_LowLimitValue, properties_UpperLimitValue, properties_MinLengthValue,
-                     properties_MaxLengthValue, properties_CheckOptions, delimiter_RelativePosition,
-                     delimiter_DelimiterType, delimiter_Value, delimiter_Position, delimiter_Length, value_Length);
-}
-
-bool TFiscalDevice::add_DDP_FirstR(TCommandsItem* targetCommand, TParamCase parameter_Type,
-                                   std::u16string_view parameter_Value, std::u16string_view parameter_Name,
-                                   TParameterType properties_ValueType, std::u16string_view properties_LowLimitValue,
-                                   std::u16string_view properties_UpperLimitValue,
-                                   std::uint16_t properties_MinLengthValue, std::uint16_t properties_MaxLengthValue,
-                                   TCheckOptions properties_CheckOptions, TDelimiterType delimiter_DelimiterType,
-                                   std::u16string_view delimiter_Value, std::int32_t delimiter_Position,
-                                   std::int32_t delimiter_Length, std::int32_t value_Length) {
-  return add_DDParam(targetCommand, parameter_Type, parameter_Value, parameter_Name, properties_ValueType,
-                     properties_LowLimitValue, properties_UpperLimitValue, properties_MinLengthValue,
-                     properties_MaxLengthValue, properties_CheckOptions, TDelimiterPositionStyle::BeforeParameter,
-                     delimiter_DelimiterType, delimiter_Value, delimiter_Position, delimiter_Length, value_Length);
-}
-
-bool TFiscalDevice::add_DDP_NextR(TCommandsItem* targetCommand, TParamCase parameter_Type,
-                                  std::u16string_view parameter_Value, std::u16string_view parameter_Name,
-                                  TParameterType properties_ValueType, std::u16string_view properties_LowLimitValue,
-                                  std::u16string_view properties_UpperLimitValue,
-                                  std::uint16_t properties_MinLengthValue, std::uint16_t properties_MaxLengthValue,
-                                  TCheckOptions properties_CheckOptions, TDelimiterType delimiter_DelimiterType,
-                                  std::u16string_view delimiter_Value, std::int32_t delimiter_Position,
-                                  std::int32_t delimiter_Length, std::int32_t value_Length) {
-  return add_DDP_FirstR(targetCommand, parameter_Type, parameter_Value, parameter_Name, properties_ValueType,
-                        properties_LowLimitValue, properties_UpperLimitValue, properties_MinLengthValue,
-                        properties_MaxLengthValue, properties_CheckOptions, delimiter_DelimiterType,
-                        delimiter_Value, delimiter_Position, delimiter_Length, value_Length);
 }
 
 bool TFiscalDevice::add_EnumValue(TCommandsItem* targetCommand, TParamCase parameter_Type,
@@ -484,10 +422,9 @@ bool TFiscalDevice::add_EnumValue(TCommandsItem* targetCommand, TParamCase param
 
 bool TFiscalDevice::add_ErrorCode(TCommandsItem* myCmd) {
   if (myCmd == nullptr) return false;
-  return addRows(*this, *myCmd,
-                 {{TParamCase::outputParam, u"ErrorCode", TParameterType::ptInteger,
-                   {O::Presence, O::ParamType, O::UpperLimit, O::LowLimit}, 1, 11, u"-2147483648", u"2147483647",
-                   u""}});
+  return add_DDParam(myCmd, {.list = kOut, .name = u"ErrorCode", .type = TParameterType::ptInteger,
+                             .lowLimit = u"-2147483648", .upperLimit = u"2147483647", .minLength = 1,
+                             .maxLength = 11, .checks = {O::Presence, O::ParamType, O::UpperLimit, O::LowLimit}});
 }
 
 bool TFiscalDevice::add_AdditionalDelimiter(TCommandsItem* myCmd, std::u16string_view Value) {

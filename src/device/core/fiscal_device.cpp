@@ -18,7 +18,7 @@
 
 namespace varnik::device {
 
-using namespace protocol_codes;
+using namespace common::result_codes;
 using common::TFDMisc;
 
 TFiscalDevice::TFiscalDevice(platform::Component* owner)
@@ -87,7 +87,7 @@ bool TFiscalDevice::guard() {
     return false;
   }
   if (fMisc == nullptr) {
-    fErrContainer->set_LastErrorCode(kNoUtility);
+    fErrContainer->set_LastErrorCode(kNoMisc);
     platform::showAlert(fErrContainer->LastErrorMessage());
     return false;
   }
@@ -104,7 +104,7 @@ bool TFiscalDevice::refuseNested() {
 
 bool TFiscalDevice::finishOperation(bool success) {
   std::int32_t code = lastCode();
-  if (!success && code == 0) code = kNotCompleted;
+  if (!success && code == 0) code = kGeneral;
   if (fOperationDepth > 1) {
     storeCode(code);  // part of the operation around it, which reports for both
   } else if (code != 0) {
@@ -116,7 +116,7 @@ bool TFiscalDevice::finishOperation(bool success) {
 void TFiscalDevice::noteException(const char* what) {
   fLastErrorMessage += u"\r\n";
   fLastErrorMessage += platform::fromUtf8(what);
-  storeCode(kNotCompleted);
+  storeCode(kGeneral);
 }
 
 TConnector* TFiscalDevice::activeConnector() {
@@ -162,7 +162,7 @@ void TFiscalDevice::calculate_StatusBits() {
         if ((value >> bit) & 1) ll.set_sBytesState(i, bit, true);
     }
   } catch (const std::exception& e) {
-    if (fErrContainer != nullptr) storeCode(kNotCompleted);
+    if (fErrContainer != nullptr) storeCode(kGeneral);
     if (TConnector* c = activeConnector())
       c->Sniffer().logThis(u"TFiscalDevice.calculate_StatusBits: " + platform::fromUtf8(e.what()), true);
   }
@@ -191,7 +191,7 @@ bool TFiscalDevice::check_DeviceForStatusErrors() {
       }
     }
   } catch (const std::exception& e) {
-    storeCode(kNotCompleted);
+    storeCode(kGeneral);
     fLastErrorMessage += u"\r\nTFiscalDevice.check_DeviceForStatusErrors: ";
     fLastErrorMessage += platform::fromUtf8(e.what());
   }
@@ -299,14 +299,14 @@ void TFiscalDevice::checkAnswerFields(std::uint16_t command, std::u16string_view
   const int count = TFDMisc::fillAnswerList(output, &delimitersList, &answerFieldsList);
   if (hostPacketFormat() != TPacketFormat::protocol_Type2) return;
   if (count <= 0) {
-    if (result) storeCode(kNoAnswerField);
+    if (result) storeCode(kOutputMissing);
     return;
   }
   // The device information asked for without a TAB answers without an error code.
   if (command == kInfoCommand && !holdsTab(inputText)) return;
   const std::optional<std::int32_t> deviceCode = parseInt32(answerFieldsList[0]);
   if (result) {
-    storeCode(deviceCode ? *deviceCode : kFieldNotInteger);
+    storeCode(deviceCode ? *deviceCode : kOutputNotInteger);
   } else if (deviceCode && *deviceCode != 0) {
     storeCode(*deviceCode);
   }

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/errors/result_codes.hpp"
 #include "common/frame/frame_codec.hpp"
 #include "device/connectors/rs232_connector.hpp"
 #include "device/connectors/tcpip_connector.hpp"
@@ -57,28 +58,32 @@ enum class TErrorStyle { errorCode = 0, pfStyle = 1 };
 // is packed with their neighbour (the first symbol, or the rest of the data).
 enum class TParamCase { inputParam = 0, outputParam = 1, pedalOutput_FirstSymbol = 2, pedalOutput_RestData = 3 };
 
-// Result codes of the frame protocol (besides those it shares with the connectors:
-// -1 not completed, -3 not open, -33016/-33017 a link missing, -33019 no connector).
-namespace protocol_codes {
-using namespace connector_codes;
-inline constexpr std::int32_t kBusy = -5;  // a call from inside the component's own event
-inline constexpr std::int32_t kTimeOut = -6;
-inline constexpr std::int32_t kInvalidParameter = -9;
-inline constexpr std::int32_t kStatusError = -23;
-inline constexpr std::int32_t kMissingPreamble = -33002;  // foreign bytes before the preamble
-inline constexpr std::int32_t kBadSeq = -33003;
-inline constexpr std::int32_t kBadSeparator = -33004;
-inline constexpr std::int32_t kBadPostamble = -33005;
-inline constexpr std::int32_t kBadTerminator = -33007;
-inline constexpr std::int32_t kNotByProtocol = -33028;  // bad LEN or CMD, or a refusal (NAK)
-inline constexpr std::int32_t kBadChecksum = -33032;
-// The answer-field check of the second packet format.
-inline constexpr std::int32_t kFieldNotInteger = -10521;
-inline constexpr std::int32_t kNoAnswerField = -10524;
-// The command-table lookups.
-inline constexpr std::int32_t kCommandNotFoundByName = -10526;
-inline constexpr std::int32_t kCommandNotFoundByValues = -10527;
-}  // namespace protocol_codes
+// Where a parameter row's delimiter stands and what it is. The defaults are those of most
+// rows: one TAB after the value.
+struct TParamDelimiter {
+  TDelimiterPositionStyle relativePosition = TDelimiterPositionStyle::AfterParameter;
+  TDelimiterType type = TDelimiterType::Character;
+  std::u16string value = u"\t";
+  std::int32_t position = 1;
+  std::int32_t length = 1;
+};
+
+// One parameter row of a command, as add_DDParam appends it; written with designated
+// initialisers, naming only what differs from the defaults:
+//   {.list = TParamCase::outputParam, .name = u"Echo", .maxLength = 64}
+struct TParamDescription {
+  TParamCase list = TParamCase::inputParam;
+  std::u16string name = {};
+  std::u16string value = {};
+  TParameterType type = TParameterType::ptString;
+  std::u16string lowLimit = {};
+  std::u16string upperLimit = {};
+  std::uint16_t minLength = 0;
+  std::uint16_t maxLength = 0;
+  TCheckOptions checks = {};
+  std::int32_t valueLength = 0;  // the row's own length (0: none)
+  TParamDelimiter delimiter = {};
+};
 
 // The device component. Besides the frame protocol (protocol.cpp) it runs one device
 // command per call (customCommand), converts text between wide strings and the device's
@@ -282,36 +287,9 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
                                   std::uint16_t min_StringLength, std::uint16_t max_StringLength,
                                   TCheckOptions check_ValueFor);
 
-  // Rows of a command; false for a missing command. add_DDParam and add_DDParam_R are the
-  // same; add_DDP_FirstR and add_DDP_NextR put the delimiter before the parameter.
-  bool add_DDParam(TCommandsItem* targetCommand, TParamCase parameter_Type, std::u16string_view parameter_Value,
-                   std::u16string_view parameter_Name, TParameterType properties_ValueType,
-                   std::u16string_view properties_LowLimitValue, std::u16string_view properties_UpperLimitValue,
-                   std::uint16_t properties_MinLengthValue, std::uint16_t properties_MaxLengthValue,
-                   TCheckOptions properties_CheckOptions, TDelimiterPositionStyle delimiter_RelativePosition,
-                   TDelimiterType delimiter_DelimiterType, std::u16string_view delimiter_Value,
-                   std::int32_t delimiter_Position, std::int32_t delimiter_Length, std::int32_t value_Length);
-  bool add_DDParam_R(TCommandsItem* targetCommand, TParamCase parameter_Type, std::u16string_view parameter_Value,
-                     std::u16string_view parameter_Name, TParameterType properties_ValueType,
-                     std::u16string_view properties_LowLimitValue, std::u16string_view properties_UpperLimitValue,
-                     std::uint16_t properties_MinLengthValue, std::uint16_t properties_MaxLengthValue,
-                     TCheckOptions properties_CheckOptions, TDelimiterPositionStyle delimiter_RelativePosition,
-                     TDelimiterType delimiter_DelimiterType, std::u16string_view delimiter_Value,
-                     std::int32_t delimiter_Position, std::int32_t delimiter_Length, std::int32_t value_Length);
-  bool add_DDP_FirstR(TCommandsItem* targetCommand, TParamCase parameter_Type, std::u16string_view parameter_Value,
-                      std::u16string_view parameter_Name, TParameterType properties_ValueType,
-                      std::u16string_view properties_LowLimitValue, std::u16string_view properties_UpperLimitValue,
-                      std::uint16_t properties_MinLengthValue, std::uint16_t properties_MaxLengthValue,
-                      TCheckOptions properties_CheckOptions, TDelimiterType delimiter_DelimiterType,
-                      std::u16string_view delimiter_Value, std::int32_t delimiter_Position,
-                      std::int32_t delimiter_Length, std::int32_t value_Length);
-  bool add_DDP_NextR(TCommandsItem* targetCommand, TParamCase parameter_Type, std::u16string_view parameter_Value,
-                     std::u16string_view parameter_Name, TParameterType properties_ValueType,
-                     std::u16string_view properties_LowLimitValue, std::u16string_view properties_UpperLimitValue,
-                     std::uint16_t properties_MinLengthValue, std::uint16_t properties_MaxLengthValue,
-                     TCheckOptions properties_CheckOptions, TDelimiterType delimiter_DelimiterType,
-                     std::u16string_view delimiter_Value, std::int32_t delimiter_Position,
-                     std::int32_t delimiter_Length, std::int32_t value_Length);
+  // Appends the row `row` describes to the command's input or output list (a packed output
+  // with its packing); false for a missing command.
+  bool add_DDParam(TCommandsItem* targetCommand, const TParamDescription& row);
   // Adds an allowed value to the last row of the input or output list, which must carry
   // the name `parameterName`; false (and nothing changed) otherwise.
   bool add_EnumValue(TCommandsItem* targetCommand, TParamCase parameter_Type, std::u16string_view parameterName,

@@ -19,7 +19,7 @@
 
 namespace varnik::device {
 
-using namespace protocol_codes;
+using namespace common::result_codes;
 
 namespace {
 
@@ -77,7 +77,7 @@ bool TFiscalDevice::exchangeCommand(std::uint16_t command, std::string_view data
 // Exchanges
 
 void TFiscalDevice::beginExchange() {
-  storeCode(kNotCompleted);
+  storeCode(kGeneral);
   fSniffer = activeSniffer();
   if (fSniffer != nullptr) {
     fSniffer->setColorsFromMyColors();
@@ -96,7 +96,7 @@ void TFiscalDevice::beginExchange() {
 }
 
 bool TFiscalDevice::endExchange(bool success) {
-  if (!success && lastCode() == 0) storeCode(kNotCompleted);
+  if (!success && lastCode() == 0) storeCode(kGeneral);
   fSniffer = nullptr;
   fTrafficQuiet = false;
   return success;
@@ -257,7 +257,7 @@ bool TFiscalDevice::ensureConnection() {
   } catch (const EConnectorError&) {
     return false;  // the connector has stored its code
   } catch (const std::exception&) {
-    storeCode(kNotCompleted);
+    storeCode(kGeneral);
     return false;
   }
 }
@@ -265,7 +265,7 @@ bool TFiscalDevice::ensureConnection() {
 bool TFiscalDevice::sendRequest(std::int32_t attempt, std::uint16_t command) {
   TConnector* c = activeConnector();
   if (c == nullptr) {
-    storeCode(kWrongCommunicationType);
+    storeCode(kNoConnector);
     return false;
   }
   if (fSniffer != nullptr) {
@@ -283,11 +283,11 @@ bool TFiscalDevice::sendRequest(std::int32_t attempt, std::uint16_t command) {
     const std::uint32_t written = c->writeBuffer(fMessage.data(), fMessage_Position);
     sent = written == fMessage_Position;
     if (sent) storeCode(0);
-    else if (lastCode() == 0) storeCode(connector_codes::kIoFailed);
+    else if (lastCode() == 0) storeCode(kIoFailed);
   } catch (const EConnectorError&) {
     sent = false;  // the connector has stored its code
   } catch (const std::exception&) {
-    storeCode(kNotCompleted);
+    storeCode(kGeneral);
   }
   if (fSniffer != nullptr) {
     // Logged after the write, when the connector has put the frame's bytes into the row.
@@ -336,7 +336,7 @@ void TFiscalDevice::closeAfterCommand(bool clearBuffers) {
   } catch (const EConnectorError&) {
     // the connector has stored its code
   } catch (const std::exception&) {
-    storeCode(kNotCompleted);
+    storeCode(kGeneral);
   }
 }
 
@@ -368,7 +368,7 @@ bool TFiscalDevice::readDeviceByte(std::uint8_t& b, bool mayBeWaiting) {
   fHardExitByTime = false;
   TConnector* c = activeConnector();
   if (c == nullptr) {
-    storeCode(kWrongCommunicationType);
+    storeCode(kNoConnector);
     return false;
   }
   const bool byTime = c->exitByTime();
@@ -549,7 +549,7 @@ bool TFiscalDevice::readAnswerBody(TPacketFormat format, std::uint16_t command) 
   } catch (const std::exception& e) {
     fLastErrorMessage += u"\r\n";
     fLastErrorMessage += platform::fromUtf8(e.what());
-    return fail(kNotCompleted);
+    return fail(kGeneral);
   }
 }
 
@@ -598,7 +598,7 @@ bool TFiscalDevice::readAnswer_Raw() {
   } catch (const std::exception& e) {
     fLastErrorMessage += u"\r\n";
     fLastErrorMessage += platform::fromUtf8(e.what());
-    return fail(kNotCompleted);
+    return fail(kGeneral);
   }
 }
 

@@ -11,7 +11,7 @@
 
 namespace varnik::device {
 
-using namespace protocol_codes;
+using namespace common::result_codes;
 using common::TFDMisc;
 
 namespace {

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "common/errors/err_container.hpp"
+#include "common/errors/result_codes.hpp"
 #include "common/utility/fd_misc.hpp"
 #include "device/description/command_host.hpp"
 #include "device/description/value_text.hpp"
@@ -17,23 +18,7 @@ using common::TFDMisc;
 using Opt = TCheckParamOption;
 using Type = TParameterType;
 
-// Result codes of the checks and splits.
-constexpr std::int32_t kFailed = -1;
-constexpr std::int32_t kValueMissing = -10500;
-constexpr std::int32_t kTooLong = -10502;
-constexpr std::int32_t kTooShort = -10503;
-constexpr std::int32_t kNotInList = -10504;
-constexpr std::int32_t kBadReal = -10505;
-constexpr std::int32_t kAboveAmountLimit = -10506;  // currency (and exchange on input)
-constexpr std::int32_t kBelowAmountLimit = -10507;
-constexpr std::int32_t kAboveQuantityLimit = -10508;  // quantity (and exchange on output)
-constexpr std::int32_t kBelowQuantityLimit = -10509;
-constexpr std::int32_t kBadInteger = -10510;
-constexpr std::int32_t kAboveIntegerLimit = -10511;
-constexpr std::int32_t kBelowIntegerLimit = -10512;
-constexpr std::int32_t kOutputMissing = -10524;
-constexpr std::int32_t kNoOutputParameters = -33015;
-constexpr std::int32_t kAnswerForm = -33028;
+using namespace common::result_codes;
 
 bool isRealType(Type t) { return t == Type::ptRealForCurrency || t == Type::ptRealForQuantity || t == Type::ptRealForExchange; }
 
@@ -82,13 +67,13 @@ std::int32_t inputCode(const TIOItem& item) {
   const Type type = p.ValueType();
   const bool amountType = type == Type::ptRealForCurrency || type == Type::ptRealForExchange;
 
-  if (options.contains(Opt::Presence) && value.empty()) return kValueMissing;
+  if (options.contains(Opt::Presence) && value.empty()) return kInputMissing;
   if (value.empty()) return 0;
 
   if (options.contains(Opt::ParamType)) {
     switch (type) {
       case Type::ptInteger:
-        if (!parseInt32(value)) return kBadInteger;
+        if (!parseInt32(value)) return kInputNotInteger;
         break;
       case Type::ptString: break;
       case Type::ptRealForCurrency:
@@ -103,10 +88,10 @@ std::int32_t inputCode(const TIOItem& item) {
     }
   }
   if (options.contains(Opt::UpperLimit)) {
-    if (type == Type::ptString) return kFailed;
+    if (type == Type::ptString) return kGeneral;
     if (type == Type::ptInteger) {
       std::optional<std::int64_t> v = parseInt64(value);
-      if (!v) return kBadInteger;
+      if (!v) return kInputNotInteger;
       if (std::int32_t c = integerLimit(*v, p.UpperLimitValue(), true, kAboveIntegerLimit)) return c;
     } else {
       std::optional<double> v = realWithDecimals(value, limitDecimals(type));
@@ -116,10 +101,10 @@ std::int32_t inputCode(const TIOItem& item) {
     }
   }
   if (options.contains(Opt::LowLimit)) {
-    if (type == Type::ptString) return kFailed;
+    if (type == Type::ptString) return kGeneral;
     if (type == Type::ptInteger) {
       std::optional<std::int32_t> v = parseInt32(value);
-      if (!v) return kBadInteger;
+      if (!v) return kInputNotInteger;
       if (std::int32_t c = integerLimit(*v, p.LowLimitValue(), false, kBelowIntegerLimit)) return c;
     } else {
       std::optional<double> v = realWithDecimals(value, limitDecimals(type));
@@ -150,7 +135,7 @@ std::int32_t outputCode(const TIOItem& item) {
   switch (type) {
     case Type::ptInteger: {
       std::optional<std::int32_t> v = parseInt32(value);
-      if (!v) return kBadInteger;
+      if (!v) return kInputNotInteger;
       if (options.contains(Opt::UpperLimit)) {
         if (std::int32_t c = integerLimit(*v, p.UpperLimitValue(), true, kAboveIntegerLimit)) return c;
       }
@@ -188,7 +173,7 @@ std::int32_t outputCode(const TIOItem& item) {
 // The interim code -1 is stored without a log entry, the final code is set.
 template <class CodeOf>
 bool runChecks(common::TErrContainer& errors, const TIOParameters& params, CodeOf codeOf) {
-  errors.store_LastErrorCode(kFailed);
+  errors.store_LastErrorCode(kGeneral);
   try {
     for (int i = 0; i < params.Count(); ++i) {
       if (std::int32_t code = codeOf(params.Items(i))) {
@@ -199,7 +184,7 @@ bool runChecks(common::TErrContainer& errors, const TIOParameters& params, CodeO
     errors.set_LastErrorCode(0);
     return true;
   } catch (...) {
-    errors.set_LastErrorCode(kFailed);
+    errors.set_LastErrorCode(kGeneral);
     return false;
   }
 }
@@ -207,6 +192,84 @@ bool runChecks(common::TErrContainer& errors, const TIOParameters& params, CodeO
 std::u16string numbersName(std::int32_t value, std::uint16_t variant, std::uint16_t version) {
   return u"command" + platform::intToStr(value) + u"Variant" + platform::intToStr(variant) + u"Version" +
          platform::intToStr(version);
+}
+
+// The splits of an answer by its outputs' delimiters, one per delimiter kind. Output i of
+// `outputs` takes its value from `rest`, the answer's text that the outputs before it left.
+
+// A character delimiter after the value ends it. One before the value opens it, and the
+// next output's delimiter ends it; the last output takes the rest.
+void takeByCharacter(TIOParameters& outputs, int i, std::u16string& rest) {
+  TIOItem& item = outputs.Items(i);
+  const TDelimiterAttribute& d = item.Delimiter();
+  const std::u16string& own = d.Value();
+  if (d.RelativePosition() != TDelimiterPositionStyle::BeforeParameter) {
+    item.set_Value(TFDMisc::get_Value_Before(rest, own, true));
+  } else if (i != outputs.Count() - 1) {
+    const std::u16string& next = outputs.Items(i + 1).Delimiter().Value();
+    std::u16string value = TFDMisc::get_Value_BetweenDelimiters(rest, true, true, own, next);
+    // Without a next delimiter to end it the value is the whole rest, which the look-up
+    // leaves in place; it is taken out here so that the outputs after this one do not get
+    // the same text again.
+    if (next.empty() || rest.find(next) == std::u16string::npos) rest.clear();
+    item.set_Value(std::move(value));
+  } else {
+    // The last value is the rest without its own leading delimiter.
+    if (!own.empty() && rest.starts_with(own)) rest.erase(0, own.size());
+    item.set_Value(std::move(rest));
+    rest.clear();
+  }
+}
+
+// A text delimiter of Length characters. False when the split ends here: a delimiter
+// before the value that is not found leaves nothing for the outputs after this one.
+bool takeBySomeText(TIOItem& item, std::u16string& rest) {
+  const TDelimiterAttribute& d = item.Delimiter();
+  const std::u16string& own = d.Value();
+  const bool before = d.RelativePosition() == TDelimiterPositionStyle::BeforeParameter;
+  const long long p = posText(own, rest);
+  if (p == 0) {
+    // No delimiter left: this value takes the rest, and nothing remains for the values
+    // after it.
+    item.set_Value(std::move(rest));
+    rest.clear();
+    return !before;
+  }
+  if (before && p == 1) {
+    // The delimiter leads: the value runs to the next delimiter, which then leads the rest
+    // for the outputs that follow.
+    deleteText(rest, 1, d.Length());
+    const long long q = posText(own, rest);
+    if (q == 0) {
+      item.set_Value(std::move(rest));
+      rest.clear();
+    } else {
+      item.set_Value(copyText(rest, 1, q - 1));
+      deleteText(rest, 1, q - 1);
+    }
+    return true;
+  }
+  item.set_Value(copyText(rest, 1, p - 1));
+  deleteText(rest, 1, p - 1 + d.Length());
+  return true;
+}
+
+// A position delimiter reads the text without consuming it. Before the value: Length
+// characters from Position (the first output from the start). After it: the first output
+// is the first Position characters; a later one runs from the previous output's Position,
+// Position characters long, the last one to the end.
+void takeByPosition(TIOParameters& outputs, int i, const std::u16string& rest) {
+  TIOItem& item = outputs.Items(i);
+  const TDelimiterAttribute& d = item.Delimiter();
+  if (d.RelativePosition() == TDelimiterPositionStyle::BeforeParameter) {
+    item.set_Value(copyText(rest, i == 0 ? 1 : d.Position(), d.Length()));
+  } else if (i == 0) {
+    item.set_Value(copyText(rest, 1, d.Position()));
+  } else {
+    const int previous = outputs.Items(i - 1).Delimiter().Position();
+    const long long n = i == outputs.Count() - 1 ? static_cast<long long>(rest.size()) : d.Position();
+    item.set_Value(copyText(rest, previous, n));
+  }
 }
 
 }  // namespace
@@ -264,7 +327,7 @@ bool TCommandsItem::runInputCheck(IDeviceCommandHost& h) {
 bool TCommandsItem::runOutputCheck(IDeviceCommandHost& h) {
   common::TErrContainer& errors = *h.errContainer();
   if (oParams_.Count() == 0) {
-    errors.set_LastErrorCode(kNoOutputParameters);
+    errors.set_LastErrorCode(kFieldOutOfRange);
     return false;
   }
   return runChecks(errors, oParams_, outputCode);
@@ -337,70 +400,18 @@ void TCommandsItem::splitByDelimiters(IDeviceCommandHost& h) {
     if (oParams_.Count() > 0) oParams_.Items(0).set_Value(outputText_);
     return;
   }
-  std::u16string s = outputText_;
-  const int count = oParams_.Count();
-  for (int i = 0; i < count; ++i) {
-    TIOItem& item = oParams_.Items(i);
-    const TDelimiterAttribute& d = item.Delimiter();
-    const std::u16string& own = d.Value();
-    const bool before = d.RelativePosition() == TDelimiterPositionStyle::BeforeParameter;
-    const bool last = i == count - 1;
-    switch (d.DelimiterType()) {
+  // `rest` is what the character and text delimiters have not consumed yet.
+  std::u16string rest = outputText_;
+  for (int i = 0; i < oParams_.Count(); ++i) {
+    switch (oParams_.Items(i).Delimiter().DelimiterType()) {
       case TDelimiterType::Character:
-        if (!before) {
-          item.set_Value(TFDMisc::get_Value_Before(s, own, true));
-        } else if (!last) {
-          const std::u16string& next = oParams_.Items(i + 1).Delimiter().Value();
-          std::u16string value = TFDMisc::get_Value_BetweenDelimiters(s, true, true, own, next);
-          // Without a next delimiter to end it the value is the whole rest, which the
-          // look-up leaves in place; it is taken out here so that the parameters after
-          // this one do not get the same text again.
-          if (next.empty() || s.find(next) == std::u16string::npos) s.clear();
-          item.set_Value(std::move(value));
-        } else {
-          // The last value is the rest without its own leading delimiter.
-          if (!own.empty() && s.starts_with(own)) s.erase(0, own.size());
-          item.set_Value(std::move(s));
-          s.clear();
-        }
+        takeByCharacter(oParams_, i, rest);
         break;
-      case TDelimiterType::SomeText: {
-        const long long p = posText(own, s);
-        if (p == 0) {
-          // No delimiter left: this value takes the rest, and nothing remains for the
-          // values after it.
-          item.set_Value(std::move(s));
-          s.clear();
-          if (before) return;
-        } else if (before && p == 1) {
-          // The delimiter leads: the value runs to the next delimiter, which then leads
-          // the rest for the parameters that follow.
-          deleteText(s, 1, d.Length());
-          const long long q = posText(own, s);
-          if (q == 0) {
-            item.set_Value(std::move(s));
-            s.clear();
-          } else {
-            item.set_Value(copyText(s, 1, q - 1));
-            deleteText(s, 1, q - 1);
-          }
-        } else {
-          item.set_Value(copyText(s, 1, p - 1));
-          deleteText(s, 1, p - 1 + d.Length());
-        }
+      case TDelimiterType::SomeText:
+        if (!takeBySomeText(oParams_.Items(i), rest)) return;
         break;
-      }
       case TDelimiterType::Position:
-        // Position splits read s without consuming it.
-        if (before) {
-          item.set_Value(copyText(s, i == 0 ? 1 : d.Position(), d.Length()));
-        } else if (i == 0) {
-          item.set_Value(copyText(s, 1, d.Position()));
-        } else {
-          const int previous = oParams_.Items(i - 1).Delimiter().Position();
-          const long long n = last ? static_cast<long long>(s.size()) : d.Position();
-          item.set_Value(copyText(s, previous, n));
-        }
+        takeByPosition(oParams_, i, rest);
         break;
       default:
         fields.Add(outputText_);
@@ -416,7 +427,7 @@ bool TCommandsItem::splitAnswer(IDeviceCommandHost& h) {
     if (i < count) oParams_.Items(i).set_Value(std::move(value));
   };
   auto answerForm = [&]() {
-    h.errContainer()->set_LastErrorCode(kAnswerForm);
+    h.errContainer()->set_LastErrorCode(kNotByProtocol);
     return false;
   };
   switch (parsingCase_) {

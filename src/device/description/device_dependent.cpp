@@ -1,6 +1,6 @@
 #include "device/description/device_dependent.hpp"
 
-#include <array>
+#include <initializer_list>
 
 #include "common/utility/fd_misc.hpp"
 #include "device/description/command_host.hpp"
@@ -39,6 +39,71 @@ void TI90::Assign(const TI90& source) {
   specialParam_ = source.specialParam_;
 }
 
+namespace {
+
+// The field delimiter of the packet format in use.
+std::u16string_view fieldDelimiter(bool type2) { return type2 ? u"\t" : u","; }
+
+// No answer fields, and the field delimiter alone in the delimiter list.
+void resetLists(IDeviceCommandHost& host, bool type2) {
+  host.hostAnswerFields().Clear();
+  platform::StringList& delimiters = host.hostDelimiters();
+  delimiters.Clear();
+  delimiters.Add(fieldDelimiter(type2));
+}
+
+// Field first + k of the answer into target k, for every field the answer holds.
+void copyFields(const platform::StringList& fields, int first, std::initializer_list<std::u16string*> targets) {
+  int i = first;
+  for (std::u16string* target : targets) {
+    if (fields.Count() > i) *target = fields[i];
+    ++i;
+  }
+}
+
+}  // namespace
+
+bool TI90::readExtended(IDeviceCommandHost& host, bool type2) {
+  resetLists(host, type2);
+  const std::u16string input =
+      common::TFDMisc::prepare_InputForSpecialSymbols(type2 ? specialParam_ + u"[\\t]" : specialParam_);
+  std::u16string answer;
+  const platform::StringList& fields = host.hostAnswerFields();
+  if (!host.customCommand(kCommand, input, answer) || fields.Count() < 1) return false;
+  // With the second packet format field 0 is the device's error code.
+  const int first = type2 ? 1 : 0;
+  copyFields(fields, first,
+             {&sharp_.DTP, &sharp_.CCC, &sharp_.NNNNNN, &sharp_.DD, &sharp_.OMV, &sharp_.OBV, &sharp_.IBV,
+              &sharp_.SN, &sharp_.HV, &sharp_.BLV});
+  return fields.Count() > first + 9;
+}
+
+bool TI90::readPlain(IDeviceCommandHost& host, bool type2) {
+  using common::TFDMisc;
+  resetLists(host, type2);
+  const std::u16string input = type2 ? TFDMisc::prepare_InputForSpecialSymbols(u"[\\t]") : u"";
+  std::u16string answer;
+  const platform::StringList& fields = host.hostAnswerFields();
+  if (!host.customCommand(kCommand, input, answer) || fields.Count() < 1) return false;
+  if (type2) {
+    copyFields(fields, 1,
+               {&plain_.deviceName, &plain_.firmwareRevision, &plain_.firmwareDate, &plain_.firmwareTime,
+                &plain_.checkSum, &plain_.softwareSwitches, &plain_.serialNumber, &plain_.fiscalMemoryNumber});
+    return true;
+  }
+  // Name, revision, date and time separated by blanks, then check sum, switches, serial
+  // number and fiscal memory number separated by commas.
+  plain_.deviceName = TFDMisc::get_Value_Before(answer, u",", true);
+  plain_.firmwareRevision = TFDMisc::get_Value_Before(answer, u" ", true);
+  plain_.firmwareDate = TFDMisc::get_Value_Before(answer, u" ", true);
+  plain_.firmwareTime = TFDMisc::get_Value_Before(answer, u",", true);
+  plain_.checkSum = TFDMisc::get_Value_Before(answer, u",", true);
+  plain_.softwareSwitches = TFDMisc::get_Value_Before(answer, u",", true);
+  plain_.serialNumber = TFDMisc::get_Value_Before(answer, u",", true);
+  plain_.fiscalMemoryNumber = answer;
+  return true;
+}
+
 bool TI90::getFromDevice() {
   auto* host = dynamic_cast<IDeviceCommandHost*>(owner_);
   if (host == nullptr) return false;
@@ -48,79 +113,23 @@ bool TI90::getFromDevice() {
   const bool savedMode = host->ocoecModeOn();
   // The connection stays open between the two commands.
   host->set_ocoecModeOn(false);
-
   const bool type2 = host->hostPacketFormat() == TPacketFormat::protocol_Type2;
-  const std::u16string delimiter = type2 ? u"\t" : u",";
-  platform::StringList& fields = host->hostAnswerFields();
-  platform::StringList& delimiters = host->hostDelimiters();
-  auto resetLists = [&] {
-    fields.Clear();
-    delimiters.Clear();
-    delimiters.Add(delimiter);
-  };
-  auto field = [&](int i, std::u16string& target) {
-    if (fields.Count() > i) target = fields[i];
-  };
 
   bool result = false;
   try {
-    // The extended form. With the second packet format field 0 is the device's error code.
-    resetLists();
-    std::u16string input =
-        common::TFDMisc::prepare_InputForSpecialSymbols(type2 ? specialParam_ + u"[\\t]" : specialParam_);
-    std::u16string answer;
-    bool extended = false;
-    if (host->customCommand(kCommand, input, answer) && fields.Count() >= 1) {
-      const int first = type2 ? 1 : 0;
-      const std::array<std::u16string*, 9> targets = {&sharp_.DTP, &sharp_.CCC, &sharp_.NNNNNN,
-                                                      &sharp_.DD,  &sharp_.OMV, &sharp_.OBV,
-                                                      &sharp_.IBV, &sharp_.SN,  &sharp_.HV};
-      for (int k = 0; k < 9; ++k) field(first + k, *targets[static_cast<std::size_t>(k)]);
-      if (fields.Count() > first + 9) {
-        sharp_.BLV = fields[first + 9];
-        extended = true;
-      }
-    }
-
-    // The plain form; with the second packet format only after a complete extended answer.
-    if (!type2 || extended) {
-      resetLists();
-      input = type2 ? common::TFDMisc::prepare_InputForSpecialSymbols(u"[\\t]") : u"";
-      answer.clear();
-      const bool plain = host->customCommand(kCommand, input, answer) && fields.Count() >= 1;
-      if (plain && !type2) {
-        // Name, revision, date and time separated by blanks, then check sum, switches,
-        // serial number and fiscal memory number separated by commas.
-        using common::TFDMisc;
-        plain_.deviceName = TFDMisc::get_Value_Before(answer, u",", true);
-        plain_.firmwareRevision = TFDMisc::get_Value_Before(answer, u" ", true);
-        plain_.firmwareDate = TFDMisc::get_Value_Before(answer, u" ", true);
-        plain_.firmwareTime = TFDMisc::get_Value_Before(answer, u",", true);
-        plain_.checkSum = TFDMisc::get_Value_Before(answer, u",", true);
-        plain_.softwareSwitches = TFDMisc::get_Value_Before(answer, u",", true);
-        plain_.serialNumber = TFDMisc::get_Value_Before(answer, u",", true);
-        plain_.fiscalMemoryNumber = answer;
-      } else if (plain) {
-        field(1, plain_.deviceName);
-        field(2, plain_.firmwareRevision);
-        field(3, plain_.firmwareDate);
-        field(4, plain_.firmwareTime);
-        field(5, plain_.checkSum);
-        field(6, plain_.softwareSwitches);
-        field(7, plain_.serialNumber);
-        field(8, plain_.fiscalMemoryNumber);
-      }
-      // With the first packet format the extended answer does not count.
-      result = plain && (!type2 || extended);
-    }
+    const bool extended = readExtended(*host, type2);
+    // With the second packet format the plain form is read only after a complete extended
+    // answer; with the first the extended answer does not count.
+    if (!type2 || extended) result = readPlain(*host, type2);
   } catch (...) {
     result = false;
   }
 
   host->set_ocoecModeOn(savedMode);
   try {
+    platform::StringList& delimiters = host->hostDelimiters();
     delimiters.Clear();
-    delimiters.Add(delimiter);
+    delimiters.Add(fieldDelimiter(type2));
   } catch (...) {
     result = false;
   }

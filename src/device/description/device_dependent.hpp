@@ -176,6 +176,11 @@ class TI90 {
   void Assign(const TI90& source);
 
  private:
+  // The extended form: true when the answer held all its fields. The plain form: true when
+  // the device answered with a field.
+  bool readExtended(IDeviceCommandHost& host, bool type2);
+  bool readPlain(IDeviceCommandHost& host, bool type2);
+
   platform::Component* owner_;
   bool getAfterConnect_ = false;
   std::u16string specialParam_ = u"#";

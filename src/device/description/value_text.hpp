@@ -1,7 +1,8 @@
 // Rules for the texts of command descriptions and values: number parsing that never
 // depends on the C locale, the decimal rule of the real-number checks, and copying and
-// deleting by 1-based position and length with the clamping of the original runtime (a
-// position or length outside the text never throws).
+// deleting by 1-based position and length, clamped to the text: the splits of an answer
+// compute positions from what the device sent, so a position or length outside the text
+// gives a shorter or empty result and never throws.
 #pragma once
 
 #include <cstdint>

@@ -11,7 +11,7 @@
 
 namespace varnik::device {
 
-using namespace queue_codes;
+using namespace common::result_codes;
 using common::TFDMisc;
 
 namespace {
@@ -283,7 +283,7 @@ std::int32_t THeadersItem::runScript(TTransactionQueue& q) {
       break;
     }
     if (!newerFormat_) continue;
-    if (item.output_.empty() && found(kMissingOutput, TTQItemStatus::sis_MissAnswer)) break;
+    if (item.output_.empty() && found(kOutputMissing, TTQItemStatus::sis_MissAnswer)) break;
     std::int32_t command = 0;
     std::u16string data;
     if (!queue_input::split(item.input_, command, data)) {

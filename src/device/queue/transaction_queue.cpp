@@ -10,7 +10,7 @@
 
 namespace varnik::device {
 
-using namespace queue_codes;
+using namespace common::result_codes;
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/errors/result_codes.hpp"
 #include "device/queue/date_time.hpp"
 #include "platform/collection.hpp"
 #include "platform/component.hpp"
@@ -53,30 +54,6 @@ enum class TScriptType { st_ScriptEngine = 0, st_FiscalDevice = 1 };
 // The text and number that the value accessors give for a status.
 std::u16string statusText(TTQItemStatus status);
 std::u16string statusNumber(TTQItemStatus status);
-
-namespace queue_codes {
-inline constexpr std::int32_t kGeneral = -1;
-inline constexpr std::int32_t kEmptyScript = -33009;
-inline constexpr std::int32_t kNoScriptEngine = -33027;
-inline constexpr std::int32_t kFileAccessDenied = -33047;
-inline constexpr std::int32_t kHeaderNotFound = -33048;
-inline constexpr std::int32_t kWrongHeaderState = -33049;
-inline constexpr std::int32_t kNoHeaders = -33051;
-inline constexpr std::int32_t kStillExecuting = -33052;
-inline constexpr std::int32_t kWrongItemState = -33053;
-inline constexpr std::int32_t kWrongItemInput = -33054;
-inline constexpr std::int32_t kAnswerF = -33055;
-inline constexpr std::int32_t kClearWhileExecuting = -33056;
-inline constexpr std::int32_t kCannotDeleteOld = -33057;
-inline constexpr std::int32_t kScriptItemNotFound = -33058;
-inline constexpr std::int32_t kHeaderValueNotFound = -33059;
-inline constexpr std::int32_t kNoErrors = -33060;
-inline constexpr std::int32_t kErrorValueNotFound = -33061;
-inline constexpr std::int32_t kNoRights = -33062;
-inline constexpr std::int32_t kInputNotInteger = -10510;
-inline constexpr std::int32_t kOutputNotInteger = -10521;
-inline constexpr std::int32_t kMissingOutput = -10524;
-}  // namespace queue_codes
 
 // Status bytes of an item or record: "0" until a command ran, then eight characters "1"
 // or "0" from bit 7 down to bit 0.

@@ -11,7 +11,7 @@
 
 namespace varnik::device {
 
-using namespace script_codes;
+using namespace common::result_codes;
 using script::lowerText;
 using script::trimLeftText;
 using script::trimText;
@@ -112,7 +112,7 @@ bool TScriptEngine::runLoop(bool checking) {
         return false;
       }
       // A failure never reads as success, even from a row that left no code of its own.
-      failed = currentCode() != 0 ? currentCode() : kFailure;
+      failed = currentCode() != 0 ? currentCode() : kGeneral;
       // A row that failed before it ran has not moved the index.
       if (fStatus == TEngineStatus::es_Preparing || fStatus == TEngineStatus::es_Prepared) ++fCurrentIndex;
     }
@@ -148,7 +148,7 @@ bool TScriptEngine::loadAndRun(std::u16string_view theScrypt, bool checking) {
       result = runLoop(checking);
     }
   } catch (const std::exception&) {
-    setCode(kFailure);
+    setCode(kGeneral);
     result = false;
   }
   fChecking = false;
@@ -172,7 +172,7 @@ bool TScriptEngine::execute_Scrypt(std::u16string_view theScrypt) {
 bool TScriptEngine::check_ScryptForErrors(std::u16string_view theScrypt) {
   if (fEContainer == nullptr) return false;
   if (fMisc == nullptr) {
-    setCode(kNoUtility);
+    setCode(kScriptNoMisc);
     return false;
   }
   const platform::ScopedFormatSettings formats(platform::formatSettings());
@@ -187,7 +187,7 @@ bool TScriptEngine::check_ScryptForErrors(std::u16string_view theScrypt) {
 bool TScriptEngine::parse_CurrentRow() {
   if (fEContainer == nullptr) return false;
   if (fMisc == nullptr) {
-    setCode(kNoUtility);
+    setCode(kScriptNoMisc);
     return false;
   }
   try {
@@ -197,7 +197,7 @@ bool TScriptEngine::parse_CurrentRow() {
       return false;
     }
     if (fCurrentIndex < 0) {
-      setCode(kIndexBelowZero);
+      setCode(kInvalidParameter);
       return false;
     }
     fCommand = TMyCommand{};
@@ -214,7 +214,7 @@ bool TScriptEngine::parse_CurrentRow() {
     fStatus = TEngineStatus::es_Prepared;
     return true;
   } catch (const std::exception&) {
-    setCode(kFailure);
+    setCode(kGeneral);
     return false;
   }
 }
@@ -222,7 +222,7 @@ bool TScriptEngine::parse_CurrentRow() {
 bool TScriptEngine::execute_CurrentRow() {
   if (fMisc == nullptr) return false;
   try {
-    storeCode(kFailure);
+    storeCode(kGeneral);
     if (fCurrentIndex < 0) fCurrentIndex = 0;
     if (fRows.empty()) {
       setCode(kEmptyScript);
@@ -248,7 +248,7 @@ bool TScriptEngine::execute_CurrentRow() {
     if (ok) setCode(0);
     return ok;
   } catch (const std::exception&) {
-    setCode(kFailure);
+    setCode(kGeneral);
     return false;
   }
 }
@@ -287,14 +287,14 @@ bool TScriptEngine::execute_CustomCommand(std::uint16_t commandValue, const std:
                                           std::u16string& outputText) {
   fLastOutput.clear();
   if (fMisc == nullptr) {
-    setCode(kNoUtility);
+    setCode(kScriptNoMisc);
     return false;
   }
   if (fFiscalDevice == nullptr) {
-    setCode(kNoDevice);
+    setCode(kScriptNoDevice);
     return false;
   }
-  storeCode(kFailure);
+  storeCode(kGeneral);
   TFPCommand& command = fCommand.printer_Command;
   std::u16string input;
   try {
@@ -316,12 +316,12 @@ bool TScriptEngine::execute_CustomCommand(std::uint16_t commandValue, const std:
       // The answer's first field is the device's verdict on the command.
       platform::StringList fields;
       common::TFDMisc::fillAnswerList(output, &fDelimiters, &fields);
-      std::int32_t code = kFailure;
+      std::int32_t code = kGeneral;
       if (fields.empty()) {
-        code = protocol_codes::kNoAnswerField;
+        code = kOutputMissing;
       } else {
         const auto value = parseInt32(fields[0]);
-        code = value ? *value : protocol_codes::kFieldNotInteger;
+        code = value ? *value : kOutputNotInteger;
       }
       ok = code == 0;
       common::TErrContainer* deviceErrors = fFiscalDevice->errContainer();

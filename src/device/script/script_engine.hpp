@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "common/errors/err_container.hpp"
+#include "common/errors/result_codes.hpp"
 #include "common/utility/fd_misc.hpp"
 #include "device/core/fiscal_device.hpp"
 #include "device/script/script_types.hpp"
@@ -45,20 +46,6 @@ using TScriptRowExecute =
                        const std::u16string& input_Value, const std::u16string& output_Value)>;
 // print:var: the row and "<name> := <value>".
 using TPrintValueEvent = TBeforeRowExecuteEvent;
-
-// Result codes the engine sets.
-namespace script_codes {
-inline constexpr std::int32_t kFailure = -1;
-inline constexpr std::int32_t kIndexBelowZero = -9;
-inline constexpr std::int32_t kTypesDiffer = -9;
-inline constexpr std::int32_t kCannotParse = -33008;
-inline constexpr std::int32_t kEmptyScript = -33009;
-inline constexpr std::int32_t kInterrupted = -33010;
-inline constexpr std::int32_t kBadDeclaration = -33012;
-inline constexpr std::int32_t kNoDevice = -33013;
-inline constexpr std::int32_t kNoUtility = -33014;
-inline constexpr std::int32_t kNoField = -33015;
-}  // namespace script_codes
 
 class TScriptEngine : public platform::Component {
  public:
@@ -140,7 +127,7 @@ class TScriptEngine : public platform::Component {
   static const StatementEntry& statement(TIdentType ident);
 
   // A failed parse sets this code (-33008 unless a statement names another).
-  bool parseFail(std::int32_t code = script_codes::kCannotParse);
+  bool parseFail(std::int32_t code = common::result_codes::kCannotParse);
   void setCode(std::int32_t code);
   void storeCode(std::int32_t code);
   std::int32_t currentCode() const;
@@ -260,7 +247,7 @@ class TScriptEngine : public platform::Component {
   TAskResult fAskResult = TAskResult::ar_Unknown;
   bool fBlockComment = false;
   bool fChecking = false;  // a check: loop ends and jumps leave the row where it is
-  std::int32_t fParseCode = script_codes::kCannotParse;
+  std::int32_t fParseCode = common::result_codes::kCannotParse;
   // The statement of the row being parsed, as written, left-trimmed.
   std::u16string fRow;
   // The value a format statement sets; the field a "get:fieldby:" row takes.

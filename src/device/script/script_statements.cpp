@@ -15,7 +15,7 @@
 
 namespace varnik::device {
 
-using namespace script_codes;
+using namespace common::result_codes;
 using script::cutField;
 using script::lowerText;
 using script::trimLeftText;
@@ -407,7 +407,7 @@ bool TScriptEngine::parseFromVar() {
   if (!cutWord(rest, u"set") || !cutWord(rest, u"var") || !cutWord(rest, u"fromvar")) return parseFail();
   const auto target = cutField(rest);
   if (!target || !findVar(*target, fCommand.var_Container) || !findVar(rest, fTmpVar)) return parseFail();
-  if (fCommand.var_Container.value.ValueType != fTmpVar.value.ValueType) return parseFail(kTypesDiffer);
+  if (fCommand.var_Container.value.ValueType != fTmpVar.value.ValueType) return parseFail(kInvalidParameter);
   return true;
 }
 
@@ -425,7 +425,7 @@ bool TScriptEngine::parseLabel() {
     return true;
   }
   auto label = fLabels.read(index);
-  if (!label) return parseFail(kFailure);
+  if (!label) return parseFail(kGeneral);
   if (label->labelType != script::LabelRegistry::kLoop) {
     command.identificatior = I::it_Label_ForGotoJump;
     return true;
@@ -463,7 +463,7 @@ bool TScriptEngine::parseGoto() {
     return true;
   }
   const auto label = fLabels.read(index);
-  if (!label) return parseFail(kFailure);
+  if (!label) return parseFail(kGeneral);
   // Only a jump target already passed; a loop's label is no target.
   if (label->labelType != script::LabelRegistry::kJump) {
     fCommand.engine_Command.identificatior = I::it_Nothing;
@@ -561,7 +561,7 @@ bool TScriptEngine::runFieldToVar() {
   platform::StringList fields;
   common::TFDMisc::fillAnswerList(fLastOutput, &fDelimiters, &fields);
   if (fFieldNumber >= fields.Count()) {
-    setCode(kNoField);
+    setCode(kFieldOutOfRange);
     return false;
   }
   return writeChecked(fCommand.var_Container, fields[static_cast<int>(fFieldNumber)]);

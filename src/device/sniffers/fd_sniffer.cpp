@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/errors/err_container.hpp"
+#include "common/errors/result_codes.hpp"
 #include "common/utility/fd_misc.hpp"
 #include "platform/alerts.hpp"
 #include "platform/clock.hpp"
@@ -13,7 +14,7 @@
 namespace varnik::device {
 namespace {
 
-constexpr std::int32_t kNoMisc = -33016;
+using common::result_codes::kNoMisc;
 constexpr const char16_t* kSection = u"FileSniffer";
 constexpr const char16_t* kDefaultDataFolder = u"./LogData/";
 constexpr const char16_t* kDefaultDataName = u"LogFile";

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 
+#include "common/errors/result_codes.hpp"
 #include "common/errors/error_catalogue.hpp"
 #include "common/frame/frame_codec.hpp"
 #include "legacy/drivers/helpers.hpp"
@@ -19,6 +20,8 @@
 
 namespace varnik::legacy {
 
+using common::result_codes::kBusy;
+using common::result_codes::kInvalidParameter;
 using platform::fromUtf8;
 using platform::intToStr;
 

@@ -36,9 +36,6 @@ class TFP_BASE {
  public:
   static constexpr std::size_t kBufferSize = 32768;
   static constexpr std::uint8_t kStatusCommand = 0x4A;
-  // Codes of exchanges refused before anything is sent.
-  static constexpr std::int32_t kBusy = -5;              // the driver is already exchanging
-  static constexpr std::int32_t kInvalidParameter = -9;  // command outside 0..255 or data too long
 
   // One stop bit, no parity, 8 data bits.
   TFP_BASE(std::int32_t port, std::int32_t baudrate);
@@ -65,7 +62,7 @@ class TFP_BASE {
   // to REPEAT_COUNT attempts. OUTPUT_STR gets the answer's data field, also when the
   // exchange failed (empty when no answer came). A command outside 0..255, data longer
   // than 219 bytes, or a call made while this driver is exchanging is refused at once with
-  // LastErrorCode kInvalidParameter or kBusy, and nothing is sent.
+  // LastErrorCode -9 (invalid parameter) or -5 (busy), and nothing is sent.
   bool customCommand(std::int32_t Cmd, std::string_view INPUT_STR, std::string& OUTPUT_STR);
   bool CUSTOM_CMD_1(std::int32_t Cmd, std::string_view INPUT_STR, std::string& OUTPUT_STR);
 

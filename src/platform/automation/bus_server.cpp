@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/automation/apartment.hpp"
+#include "platform/automation/bus_names.hpp"
 #include "platform/format_settings.hpp"
 #include "platform/text.hpp"
 
@@ -62,8 +63,6 @@ constexpr const char* kObjectXml =
     "    <method name=\"Unadvise\"><arg name=\"cookie\" type=\"u\" direction=\"in\"/></method>\n"
     "    <method name=\"GetTypeInfo\"><arg name=\"xml\" type=\"s\" direction=\"out\"/></method>\n"
     "  </interface>\n";
-
-bool same(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
 
 // The message of one sd-bus step that failed.
 std::string busFailure(const char* what, int r) { return std::string(what) + ": " + std::strerror(-r); }

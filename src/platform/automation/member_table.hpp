@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,9 @@ struct Member {
   std::string resultEnum;
   Dispatch dispatch = Dispatch::Queued;
   Handler handler;
+  // The result while the object's precondition fails (AutomationObject::membersReady);
+  // without one it is the zero value of the result type.
+  std::optional<Value> fallback;
 
   // The bus method: the name itself, or "put_" + the name for a property setter.
   std::string busName() const;
@@ -279,10 +283,26 @@ Member method(std::string name, std::int32_t dispid, std::vector<std::string> na
               Dispatch dispatch = Dispatch::Queued) {
   return member<Fn>(MemberKind::Method, std::move(name), dispid, std::move(names), dispatch);
 }
-// A property reader: a member function without parameters that returns the value.
+// A queued method with a fallback result (Member::fallback), of the method's result type.
+template <auto Fn, class R = typename detail::MemberSignature<decltype(Fn)>::Result>
+  requires(!std::is_void_v<R>)
+Member method(std::string name, std::int32_t dispid, std::vector<std::string> names,
+              std::type_identity_t<R> fallback) {
+  Member m = member<Fn>(MemberKind::Method, std::move(name), dispid, std::move(names), Dispatch::Queued);
+  m.fallback = toValue<R>(fallback);
+  return m;
+}
+// A property reader: a member function without parameters that returns the value; with a
+// fallback result as the last argument when it has one.
 template <auto Fn>
 Member propertyGet(std::string name, std::int32_t dispid) {
   return member<Fn>(MemberKind::PropertyGet, std::move(name), dispid, {}, Dispatch::Queued);
+}
+template <auto Fn, class R = typename detail::MemberSignature<decltype(Fn)>::Result>
+Member propertyGet(std::string name, std::int32_t dispid, std::type_identity_t<R> fallback) {
+  Member m = member<Fn>(MemberKind::PropertyGet, std::move(name), dispid, {}, Dispatch::Queued);
+  m.fallback = toValue<R>(fallback);
+  return m;
 }
 // A property writer: a member function of one parameter, the new value.
 template <auto Fn>

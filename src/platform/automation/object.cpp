@@ -32,7 +32,10 @@ CallOutcome invokeMember(AutomationObject& object, const Member& member, const s
     if (p.dir == Direction::Out || next >= inArgs.size()) inv.params.push_back(zeroOf(p.type));
     else inv.params.push_back(inArgs[next++]);
   }
-  member.handler(object, inv);
+  // An immediate member runs on the bus thread, where the object's own state must not be
+  // read: the precondition is the apartment's.
+  if (member.dispatch == Dispatch::Immediate || object.membersReady()) member.handler(object, inv);
+  else inv.result = member.fallback;
 
   CallOutcome out;
   if (member.result) out.reply.push_back(inv.result ? *inv.result : zeroOf(*member.result));

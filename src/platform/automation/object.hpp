@@ -37,6 +37,9 @@ class AutomationObject {
 
   virtual const Interface& dispatchInterface() const = 0;
   virtual const EventInterface* eventInterface() const { return nullptr; }
+  // The one precondition of the queued members, checked on the apartment before each runs:
+  // while it is false a queued member does not run and answers with its row's fallback.
+  virtual bool membersReady() const { return true; }
 
   // How many sinks may be advised at once, and how many of them an event reaches; read on the
   // bus thread, so kept atomic.
@@ -69,10 +72,12 @@ struct CallOutcome {
 };
 
 // Runs a member with its in and in/out arguments (in order, as the bus carries them) on the
-// calling thread and gathers its reply. A text result or out text holding U+0000 is cut at
-// that character and the object's textCut is told with the interface's cutTextResult; the
-// member's result stands, so a command the device executed never looks failed. Exceptions
-// of the member pass to the caller.
+// calling thread and gathers its reply. A queued member of an object whose membersReady()
+// is false does not run: its result is the row's fallback, its out parameters are zero
+// values and its in/out parameters come back as given. A text result or out text holding
+// U+0000 is cut at that character and the object's textCut is told with the interface's
+// cutTextResult; the member's result stands, so a command the device executed never looks
+// failed. Exceptions of the member pass to the caller.
 CallOutcome invokeMember(AutomationObject& object, const Member& member, const std::vector<Value>& inArgs);
 
 }  // namespace varnik::platform::automation

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/automation/bus_names.hpp"
+
 namespace varnik::platform::automation {
 
 namespace {
@@ -15,8 +17,6 @@ constexpr const char* kIconName = "printer";
 const char* const kItemProperties[] = {"Category", "Id",         "Title", "Status",  "IconName",
                                        "ToolTip",  "ItemIsMenu", "Menu",  "WindowId"};
 const char* const kMenuProperties[] = {"Version", "TextDirection", "Status", "IconThemePath"};
-
-bool same(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
 
 int appendStringVariant(sd_bus_message* m, const char* value) { return sd_bus_message_append(m, "v", "s", value); }
 

@@ -50,7 +50,8 @@ TEST(CatalogueDeviceCoreFamilies, Modules) {
   }
 }
 
-// ----- Exact texts: the documented edge cases, the given non-English texts, spot checks ---
+// ----- Exact texts: the edge cases (gaps, texts taken from English, codes without an entry),
+// the non-English texts of the families, spot checks
 
 const TextCase kGivenTexts[] = {
     // Gaps: an empty text in the family's languages; family 2 has no Polish table.

@@ -20,7 +20,8 @@ const Shape kShapes[] = {
 
 TEST(CatalogueEngineFamilies, RangeLanguagesEntriesAndGaps) { checkShapes(kShapes); }
 
-// ----- Exact texts: the documented edge cases and spot checks in every language ----------
+// ----- Exact texts: the edge cases (gaps, texts taken from English, codes without an entry)
+// and spot checks in every language
 
 const TextCase kTexts[] = {
     // Family 37.

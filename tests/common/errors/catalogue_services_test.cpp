@@ -52,7 +52,8 @@ TEST(CatalogueServiceFamilies, GapsAreEmptyInEveryLanguageOfTheFamily) {
   }
 }
 
-// ----- Exact texts: the documented edge cases and spot checks in every language ----------
+// ----- Exact texts: the edge cases (gaps, texts taken from English, codes without an entry)
+// and spot checks in every language
 
 const TextCase kTexts[] = {
     // Family 1.

@@ -12,7 +12,7 @@
 
 #include "common/errors/err_container.hpp"
 #include "platform/alerts.hpp"
-#include "platform/clock.hpp"
+#include "platform/fake_clock.hpp"
 #include "platform/text.hpp"
 
 namespace varnik::common {
@@ -22,17 +22,6 @@ namespace fs = std::filesystem;
 using platform::fromUtf8;
 using platform::toUtf8;
 
-class FixedClock : public platform::ClockSource {
- public:
-  std::uint64_t nowMs() override { return 0; }
-  platform::LocalDateTime localNow() override {
-    platform::LocalDateTime d;
-    d.year = 2026; d.month = 12; d.day = 31; d.hour = 9; d.minute = 5; d.second = 7;
-    return d;
-  }
-  void sleepMs(std::uint32_t) override {}
-};
-
 class ErrContainerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -40,7 +29,6 @@ class ErrContainerTest : public ::testing::Test {
     root_ = mkdtemp(tmpl);
     setenv("HOME", (root_ + "/home").c_str(), 1);
     setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
-    previousClock_ = platform::setClock(&clock_);
     previousSink_ = platform::setAlertSink([this](std::u16string_view t) { alerts_.emplace_back(t); });
     errc_ = std::make_unique<TErrContainer>();
     errc_->Folders().set_Log(fromUtf8(root_ + "/log"));
@@ -49,7 +37,6 @@ class ErrContainerTest : public ::testing::Test {
   }
   void TearDown() override {
     errc_.reset();
-    platform::setClock(previousClock_);
     platform::setAlertSink(previousSink_);
     fs::remove_all(root_);
   }
@@ -60,8 +47,7 @@ class ErrContainerTest : public ::testing::Test {
   }
 
   std::string root_;
-  FixedClock clock_;
-  platform::ClockSource* previousClock_ = nullptr;
+  testing::FakeClock clock_{{.year = 2026, .month = 12, .day = 31, .hour = 9, .minute = 5, .second = 7}};
   platform::AlertSink previousSink_;
   std::vector<std::u16string> alerts_;
   std::unique_ptr<TErrContainer> errc_;

@@ -193,8 +193,11 @@ TEST_F(CommandTable, Command255Rows) {
 TEST_F(CommandTable, RowBuilders) {
   dev.add_DDCommand(48, 0, 0);
   TCommandsItem& c = last();
-  ASSERT_TRUE(dev.add_DDParam(&c, TParamCase::inputParam, u"v", u"In", PT::ptInteger, u"1", u"9", 2, 3, {O::LowLimit},
-                              TDelimiterPositionStyle::AfterParameter, TDelimiterType::SomeText, u"##", 4, 2, 7));
+  ASSERT_TRUE(dev.add_DDParam(&c, {.list = TParamCase::inputParam, .name = u"In", .value = u"v", .type = PT::ptInteger,
+                                   .lowLimit = u"1", .upperLimit = u"9", .minLength = 2, .maxLength = 3,
+                                   .checks = {O::LowLimit}, .valueLength = 7,
+                                   .delimiter = {.type = TDelimiterType::SomeText, .value = u"##", .position = 4,
+                                                 .length = 2}}));
   const TIOItem& in = c.iParams().Items(0);
   EXPECT_EQ(in.Value(), u"v");
   EXPECT_EQ(in.Length(), 7);
@@ -204,22 +207,22 @@ TEST_F(CommandTable, RowBuilders) {
   EXPECT_EQ(in.Delimiter().Length(), 2);
   EXPECT_EQ(in.Properties().PedalData(), TPedalOutputCase::noIndirectPedalData);
 
-  // The packed outputs go to the output list with their packing; the First/Next rows put
-  // their delimiter before the value.
-  ASSERT_TRUE(dev.add_DDP_FirstR(&c, TParamCase::pedalOutput_FirstSymbol, u"", u"Flag", PT::ptString, u"", u"", 1, 1,
-                                 {}, TDelimiterType::Character, u",", 1, 1, 0));
-  ASSERT_TRUE(dev.add_DDP_NextR(&c, TParamCase::pedalOutput_RestData, u"", u"Rest", PT::ptString, u"", u"", 0, 9, {},
-                                TDelimiterType::Character, u",", 1, 1, 0));
-  ASSERT_TRUE(dev.add_DDParam_R(&c, TParamCase::outputParam, u"", u"Out", PT::ptString, u"", u"", 0, 9, {},
-                                TDelimiterPositionStyle::AfterParameter, TDelimiterType::Character, u",", 1, 1, 0));
+  // The packed outputs go to the output list with their packing; a row may put its
+  // delimiter before the value.
+  constexpr auto kBefore = TDelimiterPositionStyle::BeforeParameter;
+  ASSERT_TRUE(dev.add_DDParam(&c, {.list = TParamCase::pedalOutput_FirstSymbol, .name = u"Flag", .minLength = 1,
+                                   .maxLength = 1, .delimiter = {.relativePosition = kBefore, .value = u","}}));
+  ASSERT_TRUE(dev.add_DDParam(&c, {.list = TParamCase::pedalOutput_RestData, .name = u"Rest", .maxLength = 9,
+                                   .delimiter = {.relativePosition = kBefore, .value = u","}}));
+  ASSERT_TRUE(dev.add_DDParam(&c, {.list = TParamCase::outputParam, .name = u"Out", .maxLength = 9,
+                                   .delimiter = {.value = u","}}));
   ASSERT_EQ(c.oParams().Count(), 3);
   EXPECT_EQ(c.oParams().Items(0).Properties().PedalData(), TPedalOutputCase::pedalDataAsFirstSymbol);
   EXPECT_EQ(c.oParams().Items(1).Properties().PedalData(), TPedalOutputCase::pedalDataAsRestData);
   EXPECT_EQ(c.oParams().Items(0).Delimiter().RelativePosition(), TDelimiterPositionStyle::BeforeParameter);
   EXPECT_EQ(c.oParams().Items(1).Delimiter().RelativePosition(), TDelimiterPositionStyle::BeforeParameter);
   EXPECT_EQ(c.oParams().Items(2).Delimiter().RelativePosition(), TDelimiterPositionStyle::AfterParameter);
-  EXPECT_FALSE(dev.add_DDParam(nullptr, TParamCase::inputParam, u"", u"x", PT::ptString, u"", u"", 0, 1, {},
-                               TDelimiterPositionStyle::AfterParameter, TDelimiterType::Character, u",", 1, 1, 0));
+  EXPECT_FALSE(dev.add_DDParam(nullptr, {.name = u"x", .maxLength = 1}));
 
   // Allowed values go to the last row of a list, named as asked.
   EXPECT_TRUE(dev.add_EnumValue(&c, TParamCase::outputParam, u"Out", u"A"));
@@ -318,12 +321,10 @@ TEST(CommandTableExecute, FoundCommandRunsAgainstTheDevice) {
   TFiscalDevice& dev = rig.dev();
   ASSERT_TRUE(dev.add_DDCommand(0x31, u"Sale", u"Text", true));
   TCommandsItem& c = dev.dd().cmds().Items(0);
-  ASSERT_TRUE(dev.add_DDParam(&c, TParamCase::inputParam, u"Bread", u"Text", PT::ptString, u"", u"", 1, 32,
-                              {O::Presence}, TDelimiterPositionStyle::AfterParameter, TDelimiterType::Character,
-                              u"\t", 1, 1, 0));
+  ASSERT_TRUE(dev.add_DDParam(&c, {.name = u"Text", .value = u"Bread", .minLength = 1, .maxLength = 32,
+                                   .checks = {O::Presence}}));
   ASSERT_TRUE(dev.add_ErrorCode(&c));
-  ASSERT_TRUE(dev.add_DDParam(&c, TParamCase::outputParam, u"", u"Echo", PT::ptString, u"", u"", 0, 64, {},
-                              TDelimiterPositionStyle::AfterParameter, TDelimiterType::Character, u"\t", 1, 1, 0));
+  ASSERT_TRUE(dev.add_DDParam(&c, {.list = TParamCase::outputParam, .name = u"Echo", .maxLength = 64}));
 
   EXPECT_TRUE(dev.findAndExecute(u"Sale_Text"));
   EXPECT_EQ(rig.code(), 0);

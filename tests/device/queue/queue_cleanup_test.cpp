@@ -13,7 +13,7 @@ namespace varnik::device::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace queue_codes;
+using namespace common::result_codes;
 using S = TTQItemStatus;
 using test_files::readFile;
 using test_files::TempFolder;
@@ -142,7 +142,7 @@ TEST_F(ErrorFile, QuotesAndDelimitersInValuesReadBackWhole) {
   host.rig.dev().set_repeatCount(1);
   host.rig.sim().push_fault(sim::Fault::silence().for_command(96));
   const std::u16string id = host.transaction({u"96,Q\"x;y\t"});
-  EXPECT_EQ(host.queue.execute_Transaction(id), protocol_codes::kTimeOut);
+  EXPECT_EQ(host.queue.execute_Transaction(id), kTimeOut);
   TTQErrorsList& records = host.queue.LastErrors().List();
   ASSERT_EQ(records.Count(), 2);
   ASSERT_EQ(records.Items(0).Input, u"Q\"x;y\t");

@@ -10,7 +10,7 @@
 namespace varnik::device::testing {
 namespace {
 
-using namespace queue_codes;
+using namespace common::result_codes;
 using S = TTQItemStatus;
 
 enum class State { Empty, Headers, Errors, NotReady };

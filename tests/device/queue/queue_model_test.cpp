@@ -9,7 +9,7 @@
 namespace varnik::device::testing {
 namespace {
 
-using namespace queue_codes;
+using namespace common::result_codes;
 using S = TTQItemStatus;
 
 TEST(QueueModel, SettingsAreKeptWithinTheirBounds) {

@@ -8,7 +8,7 @@
 namespace varnik::device::testing {
 namespace {
 
-using namespace queue_codes;
+using namespace common::result_codes;
 using S = TTQItemStatus;
 using sim::type2_fields;
 
@@ -114,7 +114,7 @@ TEST_F(QueueRun, CommandWithoutAnswerLeavesItsOwnRecordAndTheTransactions) {
   const std::u16string id = host.transaction({u"48,a", u"49,b"});
   device.play(48, {Scripted::silence()});
 
-  const std::int32_t timeOut = protocol_codes::kTimeOut;
+  const std::int32_t timeOut = common::result_codes::kTimeOut;
   EXPECT_EQ(host.queue.execute_Transaction(id), timeOut);
   EXPECT_EQ(host.header(id).Status(), S::sis_NotExecutedScript);
   EXPECT_EQ(itemStatuses(host, id), (std::vector<S>{S::sis_ExecutedWithStatusError, S::sis_WaitingForExecution}));
@@ -154,7 +154,7 @@ TEST_F(QueueRun, StatusBytesComeOnlyWithTheItemsOwnCommand) {
 TEST_F(QueueRun, EmptyAnswerOfTheFirstCommand) {
   const std::u16string id = host.transaction({u"48,a", u"49,b"});
   device.play(48, {""});
-  EXPECT_EQ(host.queue.execute_Transaction(id), kMissingOutput);
+  EXPECT_EQ(host.queue.execute_Transaction(id), kOutputMissing);
   EXPECT_EQ(host.header(id).Status(), S::sis_NotExecutedScript);
   EXPECT_EQ(commandsOf(device.sent()), std::vector<std::uint16_t>{48});
 }

@@ -13,7 +13,7 @@
 #include "device/connectors/connector_test_support.hpp"
 #include "device/description/temp_folder.hpp"
 #include "device/sniffers/read_only_folder.hpp"
-#include "platform/clock.hpp"
+#include "platform/fake_clock.hpp"
 #include "platform/ini_file.hpp"
 #include "platform/text.hpp"
 
@@ -24,32 +24,21 @@ namespace fs = std::filesystem;
 using test_files::readFile;
 using test_files::TempFolder;
 
-class FixedClock : public platform::ClockSource {
- public:
-  std::uint64_t nowMs() override { return 0; }
-  platform::LocalDateTime localNow() override { return {2026, 3, 5, 14, 7, 9, 123, 4, false}; }
-  void sleepMs(std::uint32_t) override {}
-};
-
 constexpr char kCreated[] = "File is created on: 05.03.2026 14:07:09\r\n";
 constexpr char kStamp[] = "[2026.03.05 14:07:09:123]";
 
 class FileSniffer : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = platform::setClock(&clock_);
     sniffer.set_Errors(&errors);
     sniffer.set_Misc(&misc);
     sniffer.DataFile().Folder = tmp.folder();
     sniffer.set_Active(true);
   }
-  void TearDown() override { platform::setClock(previous_); }
-
   fs::path dataPath() const { return tmp.path / "Data.txt"; }
   std::string data() const { return readFile(dataPath()); }
 
-  FixedClock clock_;
-  platform::ClockSource* previous_ = nullptr;
+  testing::FakeClock clock_{{2026, 3, 5, 14, 7, 9, 123, 4, false}};
   TempFolder tmp;
   common::TErrContainer errors;
   common::TFDMisc misc;

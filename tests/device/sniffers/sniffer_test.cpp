@@ -8,7 +8,7 @@
 #include <string>
 
 #include "device/description/temp_folder.hpp"
-#include "platform/clock.hpp"
+#include "platform/fake_clock.hpp"
 #include "platform/format_settings.hpp"
 #include "platform/ini_file.hpp"
 #include "platform/text.hpp"
@@ -20,13 +20,6 @@ namespace fs = std::filesystem;
 using platform::fromUtf8;
 using test_files::readFile;
 using test_files::TempFolder;
-
-class FixedClock : public platform::ClockSource {
- public:
-  std::uint64_t nowMs() override { return 0; }
-  platform::LocalDateTime localNow() override { return {2026, 3, 5, 14, 7, 9, 123, 4, false}; }
-  void sleepMs(std::uint32_t) override {}
-};
 
 // Feeds one frame as the device component and the connector do: the byte cursor splits
 // the frame into header, data and footer; the connector traces every byte.
@@ -47,7 +40,6 @@ void feedFrame(TSniffer& s, TDataDirection d, const std::string& header, const s
 class SnifferExchange : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous = platform::setClock(&clock);
     platform::FormatSettings fs;
     fs.ShortDateFormat = u"dd.mm.yyyy";
     fs.LongTimeFormat = u"hh:mm:ss:zzz";
@@ -58,10 +50,8 @@ class SnifferExchange : public ::testing::Test {
     s.set_logFileName(u"trace");
     s.set_saveToFile_isOn(true);
   }
-  void TearDown() override { platform::setClock(previous); }
 
-  FixedClock clock;
-  platform::ClockSource* previous = nullptr;
+  testing::FakeClock clock{{2026, 3, 5, 14, 7, 9, 123, 4, false}};
   std::unique_ptr<platform::ScopedFormatSettings> format;
   TempFolder tmp;
   TSniffer s;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <regex>
 
+#include "common/errors/result_codes.hpp"
 #include "legacy_rig.hpp"
 #include "platform/message_loop.hpp"
 #include "platform/text.hpp"
@@ -179,7 +180,7 @@ TEST_P(Exchange, RequestsTheFrameCannotCarryAreRefusedBeforeAnythingIsSent) {
     std::string out = "stale";
     EXPECT_FALSE(rig.run(c.cmd, std::string(c.dataSize, 'x'), &out));
     EXPECT_EQ(out, "");
-    EXPECT_EQ(rig.driver().LastErrorCode(), TFP_BASE::kInvalidParameter);
+    EXPECT_EQ(rig.driver().LastErrorCode(), common::result_codes::kInvalidParameter);
     EXPECT_EQ(rig.driver().LastErrorMessage(), "Invalid parameter.");
   }
   EXPECT_EQ(rig.sim().frame_count(), 0u);
@@ -212,7 +213,7 @@ TEST_P(Exchange, ACallArrivingDuringTheWaitIsRefusedWithoutSending) {
   EXPECT_TRUE(rig.run(0x30));
   platform::installMessageLoop(nullptr);
   EXPECT_FALSE(nested);
-  EXPECT_EQ(nestedCode, TFP_BASE::kBusy);
+  EXPECT_EQ(nestedCode, common::result_codes::kBusy);
   EXPECT_EQ(rig.sim().executions(0x31), 0u);
 }
 
