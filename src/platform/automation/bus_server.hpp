@@ -42,6 +42,10 @@ class BusServer {
     std::string busName = kBusName;
     // Started for a client: end after the last object has been released.
     bool exitAfterLastRelease = false;
+    // Called on the bus thread once the server has stopped on its own (last release in
+    // automation mode, the bus lost) or after shutdown. Given before start, as everything the
+    // bus thread reads.
+    std::function<void()> onStopped;
   };
 
   BusServer(const TypeLibrary& library, std::vector<ClassFactory> factories, Options options);
@@ -55,14 +59,16 @@ class BusServer {
   // Runs `fn` on the bus thread with the connection (for other services of the process on
   // the same connection, such as the tray icon).
   void postToBus(std::function<void(sd_bus*)> fn);
-  // Called on the bus thread once the server has stopped on its own (last release in
-  // automation mode) or after shutdown.
-  void setOnStopped(std::function<void()> fn);
-  // The orderly end: gives up the name, ends every object (its queued calls run, then it is
-  // destroyed on its apartment) and stops the bus thread. Blocks until done. Idempotent.
+  // The orderly end: gives up the name, ends every object (it is asked to cancel what it runs,
+  // its queued calls run, then it is destroyed on its apartment) and stops the bus thread.
+  // Blocks until done. Idempotent.
   void shutdown();
   // Blocks until the bus thread has ended.
   void wait();
+
+  // How many references to bus messages were given back off the bus thread, in this process
+  // (none, as long as sd-bus objects stay on their one thread).
+  static std::size_t messagesReleasedOffBusThread();
 
   struct Impl;
 

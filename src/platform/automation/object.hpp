@@ -18,6 +18,9 @@ class ObjectHost {
   virtual ~ObjectHost() = default;
   // Sends an event to the object's sinks, before the reply of the member that raised it.
   virtual void fireEvent(const Event& event, std::vector<Value> args) = 0;
+  // True when at least one sink is advised: an object may skip building event arguments
+  // that nobody would receive.
+  virtual bool hasSinks() const { return true; }
   // Ends the object at once, whatever references remain (after the running member returns).
   virtual void destroyInstance() = 0;
   // Registers the object as the active object of its class (no reference is held); 0 when it
@@ -42,6 +45,12 @@ class AutomationObject {
   static constexpr std::size_t kSinksPerEvent = 99;
 
   ObjectHost& host() const { return *host_; }
+
+  // The object is ending (its last reference went, or the server stops): whatever it runs
+  // should end at its next wait, row or attempt, and calls still queued should not start long
+  // work. Runs on the bus thread while a member may be running on the apartment, so it may
+  // touch atomic state only; the object is destroyed on its apartment afterwards.
+  virtual void cancelRunning() noexcept {}
 
  protected:
   explicit AutomationObject(ObjectHost& host) : host_(&host) {}
