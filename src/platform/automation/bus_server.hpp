@@ -2,8 +2,10 @@
 // only bus work: the class factory (CreateInstance, GetActiveObject), reference counting per
 // client with client-death tracking, Advise/Unadvise, introspection and GetTypeInfo, and the
 // dispatch of member calls: an immediate member runs there at once, every other call is posted
-// with its message to the object's apartment, which runs it and posts its events and then its
-// reply back to the bus thread, which sends them in that order.
+// to the object's apartment, which runs it and posts its events and then its result back to the
+// bus thread, which sends them in that order. The call's message never leaves the bus thread:
+// it waits there, by the call's key, for its reply. An object belongs to the clients that hold
+// it: its DestroyInstance from any other connection is refused (org.varnik.Error.NotHeld).
 //
 //   /org/varnik/Server        org.varnik.Server: CreateInstance(s) -> o, GetActiveObject(s) -> o,
 //                             GetTypeInfo() -> s
