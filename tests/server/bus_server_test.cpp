@@ -354,10 +354,11 @@ TEST_F(BusServerTest, IntrospectionAndTypeInfoShowDispatchIdentifiersAndGuids) {
 }
 
 // A member that would run for half a minute ends as soon as its object ends: after its
-// client's last Release, when its client leaves the bus, and when the server stops.
+// client's last Release, when its client leaves the bus, when the server stops and when the
+// bus goes away (the last case, as it ends this test's bus).
 TEST_F(BusServerTest, EndingAnObjectFirstCancelsWhatItRuns) {
-  enum class End { Release, ClientLeaves, Shutdown };
-  for (const End end : {End::Release, End::ClientLeaves, End::Shutdown}) {
+  enum class End { Release, ClientLeaves, Shutdown, BusLost };
+  for (const End end : {End::Release, End::ClientLeaves, End::Shutdown, End::BusLost}) {
     SCOPED_TRACE(static_cast<int>(end));
     server.reset();
     start(end == End::ClientLeaves);
@@ -381,6 +382,10 @@ TEST_F(BusServerTest, EndingAnObjectFirstCancelsWhatItRuns) {
         break;
       case End::Shutdown:
         server->shutdown();
+        break;
+      case End::BusLost:
+        ::kill(bus.pid(), SIGKILL);
+        server->wait();
         break;
     }
     EXPECT_LT(Clock::now() - t0, 10s);
