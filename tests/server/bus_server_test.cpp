@@ -65,11 +65,6 @@ class Probe : public AutomationObject {
     for (int n : order_) s += static_cast<char16_t>(u'a' + n);
     return s + (threads_.size() == 1 ? u"" : u"!");
   }
-  std::int32_t sleepMs(std::int32_t ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    return cancelled_.load() ? 1 : 0;
-  }
-  void cancel() { cancelled_ = true; }
   // Runs until the object is asked to end or the time is up; 1 when it was asked.
   std::int32_t spin(std::int32_t ms) {
     const auto until = Clock::now() + std::chrono::milliseconds(ms);
@@ -79,6 +74,11 @@ class Probe : public AutomationObject {
   void cancelRunning() noexcept override { ending_ = true; }
   void destroy() { host().destroyInstance(); }
   bool sinks() { return host().hasSinks(); }
+  std::int32_t sleepMs(std::int32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return cancelled_.load() ? 1 : 0;
+  }
+  void cancel() { cancelled_ = true; }
   std::int32_t withNul(Out<std::u16string>& out) {
     out.value = std::u16string(u"ab\0cd", 5);
     return 0;
@@ -88,10 +88,10 @@ class Probe : public AutomationObject {
   common::TErrContainer errors_;
   common::TFDMisc misc_;
   device::TFiscalDevice dev_;
+  std::atomic<bool> ending_{false};
   std::vector<int> order_;
   std::map<std::thread::id, bool> threads_;
   std::atomic<bool> cancelled_{false};
-  std::atomic<bool> ending_{false};
 };
 
 const Interface& Probe::table() {
@@ -102,12 +102,12 @@ const Interface& Probe::table() {
                                method<&Probe::command>("command", 2, {"cmd", "input", "output"}),
                                method<&Probe::record>("record", 3, {"n"}),
                                method<&Probe::orderText>("orderText", 4),
+                               method<&Probe::spin>("spin", 11, {"ms"}),
+                               method<&Probe::destroy>("destroy", 12),
+                               method<&Probe::sinks>("sinks", 13),
                                method<&Probe::sleepMs>("sleepMs", 5, {"ms"}),
                                method<&Probe::cancel>("cancel", 6, {}, Dispatch::Immediate),
                                method<&Probe::withNul>("withNul", 7, {"out"}),
-                               method<&Probe::spin>("spin", 8, {"ms"}),
-                               method<&Probe::destroy>("destroy", 9),
-                               method<&Probe::sinks>("sinks", 10),
                            }};
   return t;
 }

@@ -507,11 +507,13 @@ struct BusServer::Impl {
   void created(std::uint64_t id, std::uint64_t call, const std::string& failure) {
     const BusMessage m = take(call);
     auto e = entries.find(id);
-    if (e == entries.end() || !m) return;
+    if (e == entries.end()) return;
     Entry& entry = *e->second;
-    if (!failure.empty() || stopping) {
-      sd_bus_reply_method_errorf(m.get(), kErrException, "%s",
-                                 failure.empty() ? "the server is ending" : failure.c_str());
+    if (!failure.empty() || stopping || !m) {
+      if (m) {
+        sd_bus_reply_method_errorf(m.get(), kErrException, "%s",
+                                   failure.empty() ? "the server is ending" : failure.c_str());
+      }
       if (entry.object) entry.object->cancelRunning();
       retire(entry);
       return;

@@ -44,13 +44,13 @@ class AutomationObject {
   void setSinkLimit(std::size_t n) { sinkLimit_.store(n); }
   static constexpr std::size_t kSinksPerEvent = 99;
 
-  ObjectHost& host() const { return *host_; }
-
   // The object is ending (its last reference went, or the server stops): whatever it runs
   // should end at its next wait, row or attempt, and calls still queued should not start long
   // work. Runs on the bus thread while a member may be running on the apartment, so it may
   // touch atomic state only; the object is destroyed on its apartment afterwards.
   virtual void cancelRunning() noexcept {}
+
+  ObjectHost& host() const { return *host_; }
 
  protected:
   explicit AutomationObject(ObjectHost& host) : host_(&host) {}
