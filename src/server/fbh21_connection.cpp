@@ -390,7 +390,6 @@ std::int32_t TVARNIK_FBH21::execute_Script(std::u16string input_Value) {
   std::int32_t result = codes::kIoFailed;
   try {
     fOutputWStr.clear();
-    fCancelLoop = false;
     device::TScriptEngine& engine = dm_->ScriptEngine1;
     engine.set_interruptExecution(false);
     if (transportOpen()) {
@@ -404,6 +403,9 @@ std::int32_t TVARNIK_FBH21::execute_Script(std::u16string input_Value) {
       } else {
         engine.set_stopOnError(true);
         engine.set_interruptExecution(false);
+        // An object that is ending starts no run (the flag is read after the engine's own is
+        // cleared, so a cancel in between still stops the run).
+        if (cancelRequested()) engine.set_interruptExecution(true);
         engine.set_trimLine_BeforeExecution(true);
         engine.execute_Scrypt(script);
         switch (engine.engineStatus()) {
@@ -422,11 +424,16 @@ std::int32_t TVARNIK_FBH21::execute_Script(std::u16string input_Value) {
   return result;
 }
 
-// Runs on the bus thread while a script may be running on the apartment: both flags are
-// atomic, and the engine looks at its own before the next row.
+// Runs on the bus thread while a script may be running on the apartment: the engine's flag
+// is atomic, and the engine looks at it before the next row and during its pauses.
 void TVARNIK_FBH21::cancel_Loop() {
-  fCancelLoop = true;
   if (dm_) dm_->ScriptEngine1.set_interruptExecution(true);
+}
+
+// The object is ending: the running script stops as with cancel_Loop, and no later one runs.
+void TVARNIK_FBH21::cancelRunning() noexcept {
+  fCancelLoop = true;
+  cancel_Loop();
 }
 
 }  // namespace varnik::server

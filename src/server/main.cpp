@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +66,29 @@ int registerOrRemove(bool perUser, bool add) {
   return 0;
 }
 
+// Hands the server's end (on the bus thread) to the window, once the window exists.
+class StopRelay {
+ public:
+  void stopped() {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    exitWindow();
+  }
+  void attach(ServerWindow* window) {
+    std::lock_guard lock(mutex_);
+    window_ = window;
+    if (stopped_) exitWindow();
+  }
+
+ private:
+  void exitWindow() {
+    if (window_ != nullptr) window_->post([w = window_] { w->exit(); });
+  }
+  std::mutex mutex_;
+  ServerWindow* window_ = nullptr;
+  bool stopped_ = false;
+};
+
 int serve(bool forAutomation) {
   // SIGTERM and SIGINT reach only the thread that waits for them; a client gone mid-write
   // must not end the process, nor a file-size limit reached (the write then fails with EFBIG
@@ -79,7 +103,11 @@ int serve(bool forAutomation) {
   Tdm::removeLeftoverTemporaryFiles();
 
   setFixedFormats();
-  automation::BusServer server(typeLibrary(), classFactories(), {automation::kBusName, forAutomation});
+  // The window is made once the server runs, but the server may stop on its own before that
+  // (the bus lost): the end is handed to the window as soon as there is one.
+  StopRelay relay;
+  automation::BusServer server(typeLibrary(), classFactories(),
+                               {automation::kBusName, forAutomation, [&relay] { relay.stopped(); }});
   try {
     server.start();
   } catch (const std::exception& e) {
@@ -87,7 +115,7 @@ int serve(bool forAutomation) {
     return 1;
   }
   ServerWindow window(server, ServerWindow::displayAvailable());
-  server.setOnStopped([&window] { window.post([&window] { window.exit(); }); });
+  relay.attach(&window);
 
   std::atomic<bool> ended{false};
   std::thread signals([&window, &ended, stopSignals] {
@@ -96,6 +124,7 @@ int serve(bool forAutomation) {
     if (!ended) window.post([&window] { window.exit(); });  // the headless "Exit"
   });
   window.run();
+  relay.attach(nullptr);
   ended = true;
   pthread_kill(signals.native_handle(), SIGTERM);  // wakes the waiting thread, which sees the end
   signals.join();

@@ -225,7 +225,6 @@ TVARNIK_FBH21::TVARNIK_FBH21(automation::ObjectHost& host)
   create_DataModule();
   // Many sinks when objects are registered as active objects, exactly one otherwise.
   setSinkLimit(dm_->settings().RegisterActiveObject_OnStart ? static_cast<std::size_t>(-1) : 1);
-  fCancelLoop = false;
   fSendOnError = true;
   fLogIsPossible = false;
   fROTCookie = 0;

@@ -154,7 +154,9 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
 
   // ---- for the object's own operations
   Tdm* dm() { return dm_.get(); }
+  // Whether the object is ending (cancelRunning): scripts are not started any more.
   bool cancelRequested() const { return fCancelLoop.load(); }
+  void cancelRunning() noexcept override;
   TDeviceModel detectedModel() const { return fModel; }
 
  private:
@@ -218,7 +220,7 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
   bool connectedStatusBit(int byteIndex, int bitIndex);
 
   std::unique_ptr<Tdm> dm_;
-  std::atomic<bool> fCancelLoop{false};
+  std::atomic<bool> fCancelLoop{false};  // set once, by cancelRunning
   bool fSendOnError = true;
   TDeviceModel fModel = TDeviceModel::mc_Unknown;
   device::T90Sharp f_ValuesOf90Sharp;

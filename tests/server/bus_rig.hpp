@@ -2,6 +2,8 @@
 // small client on it, so that tests reach the server over a real bus without the session bus.
 #pragma once
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -47,10 +50,11 @@ class TempDir {
 class Child {
  public:
   Child() = default;
-  explicit Child(const std::vector<std::string>& argv, int stdoutFd = -1) {
+  explicit Child(const std::vector<std::string>& argv, int stdoutFd = -1, int stderrFd = -1) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+    if (stderrFd >= 0) posix_spawn_file_actions_adddup2(&actions, stderrFd, 2);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -70,6 +74,7 @@ class Child {
     return *this;
   }
   pid_t pid() const { return pid_; }
+  bool ended() const { return reaped_; }
   // Waits up to `timeout` for the child to end; its exit status, or -1 when it still runs.
   int waitFor(std::chrono::milliseconds timeout) {
     const auto until = std::chrono::steady_clock::now() + timeout;
@@ -87,6 +92,49 @@ class Child {
  private:
   pid_t pid_ = -1;
   bool reaped_ = false;
+};
+
+// Whether a text holds the report of a sanitizer (address, undefined behaviour, thread).
+inline bool hasSanitizerReport(const std::string& text) {
+  for (const char* mark : {"ERROR: AddressSanitizer", "WARNING: ThreadSanitizer", "runtime error:"})
+    if (text.find(mark) != std::string::npos) return true;
+  return false;
+}
+
+// The server executable in a child process, its standard error kept in a file that the test
+// reads. Unless it has ended already it is ended in order (SIGTERM) when the object goes, and
+// a sanitizer's report in what it wrote fails the test.
+class ServerProcess {
+ public:
+  explicit ServerProcess(const std::vector<std::string>& argv) : stderrPath_(dir_.path / "stderr.txt") {
+    const int fd = ::open(stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    child_ = Child(argv, -1, fd);
+    if (fd >= 0) ::close(fd);
+  }
+  ~ServerProcess() {
+    if (!child_.ended() && child_.pid() > 0) {
+      ::kill(child_.pid(), SIGTERM);
+      EXPECT_GE(child_.waitFor(std::chrono::seconds(10)), 0) << "the server did not end on SIGTERM";
+    }
+    const std::string text = stderrText();
+    EXPECT_FALSE(hasSanitizerReport(text)) << text;
+  }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  pid_t pid() const { return child_.pid(); }
+  int waitFor(std::chrono::milliseconds timeout) { return child_.waitFor(timeout); }
+  std::string stderrText() const {
+    std::ifstream in(stderrPath_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+ private:
+  TempDir dir_;
+  std::filesystem::path stderrPath_;
+  Child child_;
 };
 
 class PrivateBus {

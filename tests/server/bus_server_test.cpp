@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -64,6 +65,15 @@ class Probe : public AutomationObject {
     for (int n : order_) s += static_cast<char16_t>(u'a' + n);
     return s + (threads_.size() == 1 ? u"" : u"!");
   }
+  // Runs until the object is asked to end or the time is up; 1 when it was asked.
+  std::int32_t spin(std::int32_t ms) {
+    const auto until = Clock::now() + std::chrono::milliseconds(ms);
+    while (!ending_.load() && Clock::now() < until) std::this_thread::sleep_for(5ms);
+    return ending_.load() ? 1 : 0;
+  }
+  void cancelRunning() noexcept override { ending_ = true; }
+  void destroy() { host().destroyInstance(); }
+  bool sinks() { return host().hasSinks(); }
   std::int32_t sleepMs(std::int32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return cancelled_.load() ? 1 : 0;
@@ -80,6 +90,7 @@ class Probe : public AutomationObject {
   common::TErrContainer errors_;
   common::TFDMisc misc_;
   device::TFiscalDevice dev_;
+  std::atomic<bool> ending_{false};
   std::vector<int> order_;
   std::map<std::thread::id, bool> threads_;
   std::atomic<bool> cancelled_{false};
@@ -94,6 +105,9 @@ const Interface& Probe::table() {
                                method<&Probe::command>("command", 2, {"cmd", "input", "output"}),
                                method<&Probe::record>("record", 3, {"n"}),
                                method<&Probe::orderText>("orderText", 4),
+                               method<&Probe::spin>("spin", 11, {"ms"}),
+                               method<&Probe::destroy>("destroy", 12),
+                               method<&Probe::sinks>("sinks", 13),
                                method<&Probe::sleepMs>("sleepMs", 5, {"ms"}),
                                method<&Probe::cancel>("cancel", 6, {}, Dispatch::Immediate),
                                method<&Probe::withNul>("withNul", 7, {"out"}),
@@ -126,10 +140,16 @@ constexpr const char* kIface = "org.varnik.IProbe";
 class BusServerTest : public ::testing::Test {
  protected:
   void SetUp() override { ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1); }
+  // Every message the server held went back on its bus thread.
+  void TearDown() override {
+    server.reset();
+    EXPECT_EQ(BusServer::messagesReleasedOffBusThread(), 0u);
+  }
   void start(bool exitAfterLastRelease = false) {
     std::vector<ClassFactory> factories{
         {&library().coclasses[0], [](ObjectHost& h) { return std::make_unique<Probe>(h); }}};
-    server = std::make_unique<BusServer>(library(), std::move(factories), BusServer::Options{kBusName, exitAfterLastRelease});
+    server = std::make_unique<BusServer>(library(), std::move(factories),
+                                         BusServer::Options{kBusName, exitAfterLastRelease, nullptr});
     server->start();
   }
   std::string create(BusClient& client, const char* name = "Probe", std::string* error = nullptr) {
@@ -346,6 +366,126 @@ TEST_F(BusServerTest, IntrospectionAndTypeInfoShowDispatchIdentifiersAndGuids) {
   EXPECT_NE(typeInfo.find("<param name=\"output\" type=\"s\" direction=\"inout\"/>"), std::string::npos);
   EXPECT_NE(typeInfo.find("<coclass name=\"Probe\" uuid=\"{00000000-0000-0000-0000-000000000004}\" default=\"IProbe\""),
             std::string::npos);
+}
+
+// A member that would run for half a minute ends as soon as its object ends: after its
+// client's last Release, when its client leaves the bus, when the server stops and when the
+// bus goes away (the last case, as it ends this test's bus).
+TEST_F(BusServerTest, EndingAnObjectFirstCancelsWhatItRuns) {
+  enum class End { Release, ClientLeaves, Shutdown, BusLost };
+  for (const End end : {End::Release, End::ClientLeaves, End::Shutdown, End::BusLost}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    server.reset();
+    start(end == End::ClientLeaves);
+    auto client = std::make_unique<BusClient>(bus.address());
+    const std::string path = create(*client);
+    Pending spin;
+    sd_bus_call_method_async(client->bus(), &spin.slot, kBusName, path.c_str(), kIface, "spin", &Pending::onReply,
+                             &spin, "i", 30'000);
+    client->processUntil([] { return false; }, 100ms);  // the member runs
+    const auto t0 = Clock::now();
+    switch (end) {
+      case End::Release:
+        ASSERT_TRUE(client->callOk(kBusName, path.c_str(), "org.varnik.Object", "Release"));
+        ASSERT_TRUE(client->processUntil([&] { return spin.done; }, 10s));
+        EXPECT_EQ(spin.result, 1);
+        break;
+      case End::ClientLeaves:
+        sd_bus_slot_unref(std::exchange(spin.slot, nullptr));
+        client.reset();
+        server->wait();  // the server started for automation ends with its last object
+        break;
+      case End::Shutdown:
+        server->shutdown();
+        break;
+      case End::BusLost:
+        ::kill(bus.pid(), SIGKILL);
+        server->wait();
+        break;
+    }
+    EXPECT_LT(Clock::now() - t0, 10s);
+  }
+}
+
+// DestroyInstance belongs to the clients that hold the object; other members stay callable
+// from any connection.
+TEST_F(BusServerTest, DestroyInstanceFromAConnectionThatHoldsNoReferenceIsRefused) {
+  start();
+  BusClient owner(bus.address()), other(bus.address());
+  const std::string path = create(owner);
+  std::string error;
+  EXPECT_FALSE(other.callOk(kBusName, path.c_str(), kIface, "destroy", nullptr, &error));
+  EXPECT_EQ(error, "org.varnik.Error.NotHeld");
+  EXPECT_EQ(callInt(other, path, "record", 1), 1);
+  EXPECT_EQ(callInt(owner, path, "record", 2), 2);
+  ASSERT_TRUE(owner.callOk(kBusName, path.c_str(), kIface, "destroy"));
+  EXPECT_FALSE(owner.callOk(kBusName, path.c_str(), kIface, "orderText", nullptr, &error));
+  EXPECT_EQ(error, "org.freedesktop.DBus.Error.UnknownObject");
+}
+
+// Many calls into several objects at once, with the replies racing the apartments' ends of
+// their calls: the fixture's end checks that no message was released off the bus thread.
+TEST_F(BusServerTest, CallMessagesStayOnTheBusThread) {
+  start();
+  BusClient client(bus.address());
+  std::vector<std::string> paths;
+  for (int i = 0; i < 4; ++i) paths.push_back(create(client));
+  constexpr int kCalls = 250;
+  std::vector<Pending> pending(kCalls * paths.size());
+  for (int i = 0; i < kCalls; ++i)
+    for (std::size_t o = 0; o < paths.size(); ++o)
+      sd_bus_call_method_async(client.bus(), &pending[i * paths.size() + o].slot, kBusName, paths[o].c_str(), kIface,
+                               "orderText", &Pending::onReply, &pending[i * paths.size() + o], "");
+  ASSERT_TRUE(client.processUntil([&] {
+    return std::all_of(pending.begin(), pending.end(), [](const Pending& p) { return p.done; });
+  }, 10s));
+}
+
+// An object learns whether anybody would receive its events.
+TEST_F(BusServerTest, AnObjectSeesWhetherASinkIsAdvised) {
+  start();
+  BusClient client(bus.address());
+  const std::string path = create(client);
+  auto sinks = [&] {
+    sd_bus_message* r = client.call(kBusName, path.c_str(), kIface, "sinks");
+    int v = -1;
+    if (r != nullptr) sd_bus_message_read(r, "b", &v);
+    sd_bus_message_unref(r);
+    return v;
+  };
+  EXPECT_EQ(sinks(), 0);
+  sd_bus_message* r = client.call(kBusName, path.c_str(), "org.varnik.Object", "Advise");
+  std::uint32_t cookie = 0;
+  sd_bus_message_read(r, "u", &cookie);
+  sd_bus_message_unref(r);
+  EXPECT_EQ(sinks(), 1);
+  ASSERT_TRUE(client.callOk(kBusName, path.c_str(), "org.varnik.Object", "Unadvise",
+                            [&](sd_bus_message* m) { sd_bus_message_append(m, "u", cookie); }));
+  EXPECT_EQ(sinks(), 0);
+}
+
+// The server's own interfaces come from their rows: the introspection shows each member with
+// its arguments, and a call with the wrong arguments is refused by the same rows.
+TEST_F(BusServerTest, TheServersOwnInterfacesIntrospectAndCheckTheirArguments) {
+  start();
+  BusClient client(bus.address());
+  sd_bus_message* r = client.call(kBusName, kFactoryPath, "org.freedesktop.DBus.Introspectable", "Introspect");
+  const char* xml = nullptr;
+  sd_bus_message_read(r, "s", &xml);
+  const std::string factory = xml != nullptr ? xml : "";
+  sd_bus_message_unref(r);
+  EXPECT_NE(factory.find("<method name=\"CreateInstance\"><arg name=\"coclass\" type=\"s\" direction=\"in\"/>"
+                         "<arg name=\"object\" type=\"o\" direction=\"out\"/></method>"),
+            std::string::npos)
+      << factory;
+  EXPECT_NE(serverInterfacesXml().find("<method name=\"Unadvise\"><arg name=\"cookie\" type=\"u\" direction=\"in\"/>"),
+            std::string::npos);
+  std::string error;
+  EXPECT_FALSE(client.callOk(kBusName, kFactoryPath, "org.varnik.Server", "CreateInstance", nullptr, &error));
+  EXPECT_EQ(error, "org.freedesktop.DBus.Error.InvalidArgs");
+  const std::string path = create(client);
+  EXPECT_FALSE(client.callOk(kBusName, path.c_str(), "org.varnik.Object", "Unadvise", nullptr, &error));
+  EXPECT_EQ(error, "org.freedesktop.DBus.Error.InvalidArgs");
 }
 
 }  // namespace

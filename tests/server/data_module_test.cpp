@@ -219,9 +219,12 @@ TEST_F(DataModuleTest, ObjectMembersThroughARecordingHost) {
   object.dm()->settings().EventsMode.active_OnAfterSettingsChange = false;
   call(object, "set_TransportType", {std::int32_t{1}});
   EXPECT_TRUE(host.fired().empty());
+  // cancel_Loop stops the running script; the object's end also keeps later ones from starting.
   call(object, "cancel_Loop");
-  EXPECT_TRUE(object.cancelRequested());
+  EXPECT_FALSE(object.cancelRequested());
   EXPECT_TRUE(object.dm()->ScriptEngine1.interruptExecution());
+  object.cancelRunning();
+  EXPECT_TRUE(object.cancelRequested());
 }
 
 }  // namespace

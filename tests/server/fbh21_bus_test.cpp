@@ -242,6 +242,33 @@ TEST_F(Fbh21Bus, AClientThatReleasesOrLeavesWhileConnectedLeavesThePortFree) {
   }
 }
 
+// A client that dies while its looping script runs, with another one queued, leaves the port
+// free: the end of its object stops the script and starts no other, so a new client opens the
+// port at once.
+TEST_F(Fbh21Bus, AClientThatDiesDuringALoopingScriptLeavesThePortFree) {
+  auto dying = std::make_unique<Client>(bus.address());
+  dying->watchEvents();
+  const std::string path = opened(*dying, true);
+  ASSERT_TRUE(dying->object(path, "Advise"));
+  Client::Pending script, queued;
+  dying->callAsync(script, path, "execute_Script", "s", ":again\n49,x\ngoto:again");
+  dying->callAsync(queued, path, "execute_Script", "s", ":again\n49,x\ngoto:again");
+  auto rows = [&] { return std::count(dying->seen.begin(), dying->seen.end(), "OnScriptRowExecute"); };
+  ASSERT_TRUE(dying->processUntil([&] { return rows() >= 3; }, 10s));
+  script.slot = sd_bus_slot_unref(script.slot);
+  queued.slot = sd_bus_slot_unref(queued.slot);
+  dying.reset();  // no Release, no cancel_Loop
+
+  Client next(bus.address());
+  const std::string again = next.create();
+  ASSERT_EQ(next.callInt(again, "set_RS232", "ii", kFbh21ComPort, 115200), 0);
+  std::int32_t result = -999;
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  while ((result = next.callInt(again, "open_Connection", nullptr)) != 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(result, 0);
+}
+
 TEST_F(Fbh21Bus, ActiveObjectsAdmitManySinks) {
   Client setup(bus.address());
   const std::string first = setup.create();

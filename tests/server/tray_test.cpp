@@ -1,6 +1,7 @@
 // The tray icon of a running varnik-server against a stand-in status notifier watcher on a
 // private bus: the item registers, shows its tool tip and the menu "About...", separator,
-// "Exit"; "Exit" ends the process after its objects have saved their settings.
+// "Exit", both introspect their interfaces; "Exit" ends the process after its objects have
+// saved their settings, and so does SIGTERM, also while a script loops on the device.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,6 +11,7 @@
 #include <sstream>
 
 #include "bus_rig.hpp"
+#include "fbh21_rig.hpp"
 
 namespace varnik::testing {
 namespace {
@@ -51,7 +53,7 @@ TEST(Tray, RegistersShowsItsMenuAndExitEndsAfterSaving) {
   PrivateBus bus;
   ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
   Watcher watcher(bus.address());
-  Child server({VARNIK_SERVER_PATH});
+  ServerProcess server({VARNIK_SERVER_PATH});
   ASSERT_TRUE(watcher.client.processUntil([&] { return !watcher.registered.empty(); }, 10s));
   EXPECT_EQ(watcher.registered, watcher.sender);  // the item names its own connection
 
@@ -111,6 +113,23 @@ TEST(Tray, RegistersShowsItsMenuAndExitEndsAfterSaving) {
   sd_bus_message_unref(reply);
   EXPECT_EQ(children, (std::vector<std::string>{"1:label=About...;", "2:type=separator;", "3:label=Exit;"}));
 
+  // Both objects introspect their interfaces from the rows they are served by.
+  auto introspect = [&](const char* path) {
+    sd_bus_message* r = client.call(item, path, "org.freedesktop.DBus.Introspectable", "Introspect");
+    const char* xml = nullptr;
+    if (r != nullptr) sd_bus_message_read(r, "s", &xml);
+    std::string text = xml != nullptr ? xml : "";
+    sd_bus_message_unref(r);
+    return text;
+  };
+  const std::string itemXml = introspect("/StatusNotifierItem"), menuXml = introspect("/MenuBar");
+  for (const char* part : {"<interface name=\"org.kde.StatusNotifierItem\">", "<property name=\"ToolTip\" type=\"(sa(iiay)ss)\"",
+                           "<property name=\"Menu\" type=\"o\"", "<method name=\"Activate\">"})
+    EXPECT_NE(itemXml.find(part), std::string::npos) << part << "\n" << itemXml;
+  for (const char* part : {"<interface name=\"com.canonical.dbusmenu\">", "<property name=\"Version\" type=\"u\"",
+                           "<method name=\"GetLayout\">", "<arg type=\"(ia{sv}av)\" name=\"layout\" direction=\"out\"/>", "<method name=\"Event\">"})
+    EXPECT_NE(menuXml.find(part), std::string::npos) << part << "\n" << menuXml;
+
   // An object whose setting changed in memory; "Exit" saves it and ends the process.
   const std::string path = client.createInstance("VARNIK_FBH21");
   ASSERT_FALSE(path.empty());
@@ -127,24 +146,53 @@ TEST(Tray, RegistersShowsItsMenuAndExitEndsAfterSaving) {
   EXPECT_NE(readFile(root.path / "app/ZER_UZE/Settings/settings.ini").find("TransportProtocol=2"), std::string::npos);
 }
 
-// SIGTERM is the headless "Exit".
+// SIGTERM is the headless "Exit"; a script that loops on the device does not hold it up.
 TEST(Tray, TerminationSignalEndsTheServerInOrder) {
   TempDir root;
   ::setenv("VARNIK_COMMON_APPDATA", (root.path / "app").c_str(), 1);
   ::unsetenv("DISPLAY");
-  PrivateBus bus;
-  ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
-  Child server({VARNIK_SERVER_PATH});
-  BusClient client(bus.address());
-  std::string path;
-  for (int i = 0; i < 100 && path.empty(); ++i) {
-    path = client.createInstance("VARNIK_FBH21");
-    if (path.empty()) std::this_thread::sleep_for(50ms);
+  sim::Simulator device(sim::Format::Type2);
+  device.set_handler([](std::uint16_t cmd, const std::string&) -> sim::Reply {
+    return cmd == 90 ? server::testing::deviceInfo("KT-810X") : sim::type2_fields(0);
+  });
+  const int port = server::testing::kFbh21ComPort;
+  ::setenv(("VARNIK_COM" + std::to_string(port)).c_str(), device.open_pty().c_str(), 1);
+  for (const bool looping : {false, true}) {
+    SCOPED_TRACE(looping ? "during a looping script" : "idle");
+    PrivateBus bus;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+    ServerProcess server({VARNIK_SERVER_PATH});
+    BusClient client(bus.address());
+    std::string path;
+    for (int i = 0; i < 100 && path.empty(); ++i) {
+      path = client.createInstance("VARNIK_FBH21");
+      if (path.empty()) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_FALSE(path.empty());
+    sd_bus_slot* script = nullptr;
+    if (looping) {
+      const char* iface = "org.varnik.IVARNIK_FBH21";
+      sd_bus_message_unref(client.call("org.varnik.Server", path.c_str(), iface, "set_RS232",
+                                       [&](sd_bus_message* m) { sd_bus_message_append(m, "ii", port, 115200); }));
+      sd_bus_message* opened = client.call("org.varnik.Server", path.c_str(), iface, "open_Connection");
+      std::int32_t result = -999;
+      if (opened != nullptr) sd_bus_message_read(opened, "i", &result);
+      sd_bus_message_unref(opened);
+      ASSERT_EQ(result, 0);
+      sd_bus_call_method_async(client.bus(), &script, "org.varnik.Server", path.c_str(), iface, "execute_Script",
+                               nullptr, nullptr, "s", ":again\n49,x\ngoto:again");
+      client.processUntil([] { return false; }, 300ms);  // the script runs
+    }
+    ::kill(server.pid(), SIGTERM);
+    EXPECT_EQ(server.waitFor(5s), 0);
+    sd_bus_slot_unref(script);
+    const std::string settings = readFile(root.path / "app/ZER_UZE/Settings/settings.ini");
+    EXPECT_FALSE(settings.empty());
+    if (looping) {
+      EXPECT_NE(settings.find("ComPort=" + std::to_string(port)), std::string::npos) << settings;
+    }
   }
-  ASSERT_FALSE(path.empty());
-  ::kill(server.pid(), SIGTERM);
-  EXPECT_EQ(server.waitFor(10s), 0);
-  EXPECT_TRUE(std::filesystem::exists(root.path / "app/ZER_UZE/Settings/settings.ini"));
+  device.stop();
 }
 
 }  // namespace

@@ -101,6 +101,39 @@ TEST_F(VarnikBus, TheClassIsServedWithItsMembersAndItsEvent) {
   EXPECT_EQ(seen.size(), 1u);
 }
 
+// A command that waits for an answer that never comes ends after the object's last Release
+// without a further attempt: the driver's wait ends at its next round.
+TEST_F(VarnikBus, ReleasingTheObjectEndsTheExchangeItWaitsIn) {
+  varnik::testing::BusClient client(bus.address());
+  const std::string path = client.createInstance("VARNIK");
+  sd_bus_message_unref(call(client, path, "initAndConnectToFP_2", [](sd_bus_message* m) {
+    sd_bus_message_append(m, "ii", kComPort, 9600);
+  }));
+  device.set_persistent_fault(sim::Fault::silence());
+  device.clear_records();
+  struct Reply {
+    bool done = false;
+    static int on(sd_bus_message*, void* self, sd_bus_error*) {
+      static_cast<Reply*>(self)->done = true;
+      return 1;
+    }
+  } reply;
+  sd_bus_slot* slot = nullptr;
+  sd_bus_call_method_async(client.bus(), &slot, kBusName, path.c_str(), kIface, "C_56_0_0", &Reply::on, &reply, "sss",
+                           "", "", "");
+  client.processUntil([] { return false; }, 300ms);  // the driver waits for the answer
+  ASSERT_FALSE(reply.done);
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_TRUE(client.callOk(kBusName, path.c_str(), "org.varnik.Object", "Release"));
+  EXPECT_TRUE(client.processUntil([&] { return reply.done; }, 10s));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 10s);
+  sd_bus_slot_unref(slot);
+  std::size_t attempts = 0;
+  for (const sim::Frame& f : device.frames()) attempts += f.cmd == 56;
+  EXPECT_EQ(attempts, 1u);
+  device.set_persistent_fault(std::nullopt);
+}
+
 TEST(VarnikTypeLibrary, TheClassCarriesItsInterfacesWithTheirIdentity) {
   const auto& c = coclass("VARNIK");
   EXPECT_EQ(c.clsid, guids::kVARNIK);

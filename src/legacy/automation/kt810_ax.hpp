@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,8 @@ class TKT810_AX : public platform::automation::AutomationObject {
   explicit TKT810_AX(platform::automation::ObjectHost& host);
   // Destroy: the driver's port is closed before the driver goes.
   ~TKT810_AX() override;
+  // The running exchange ends at its next wait or attempt, and later ones send nothing.
+  void cancelRunning() noexcept override { fEnding = true; }
 
   static const platform::automation::Interface& dispatchTable();
   static const platform::automation::EventInterface& eventTable();
@@ -153,6 +156,7 @@ class TKT810_AX : public platform::automation::AutomationObject {
   void error(std::int32_t code, std::u16string_view text);
 
   std::unique_ptr<TKT810_FBH> FKT810;
+  std::atomic<bool> fEnding{false};  // the driver's cancel flag
   std::u16string fDeviceType, fCountryCode, fDeviceModel, fModificationCode, fMajorFirmwareVersion,
       fBuildFirmwareVersion, fInternalBuildVersion, fSerialNumber;
   std::u16string fFirmwareRevision, fFirmwareDate, fFirmwareTime, fFirmwareCheckSum, fSoftwareSwitches,

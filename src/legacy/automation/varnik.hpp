@@ -11,6 +11,7 @@
 // the driver's last code to their result and fire ON_ERROR when it is not 0.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +36,8 @@ class TVARNIK : public platform::automation::AutomationObject {
   explicit TVARNIK(platform::automation::ObjectHost& host);
   // A driver still held goes with the object: its port is closed.
   ~TVARNIK() override;
+  // The running exchange ends at its next wait or attempt, and later ones send nothing.
+  void cancelRunning() noexcept override { fEnding = true; }
 
   static const platform::automation::Interface& dispatchTable();
   static const platform::automation::EventInterface& eventTable();
@@ -102,6 +105,7 @@ class TVARNIK : public platform::automation::AutomationObject {
   std::u16string MY_LOG_FOLDER;
   std::string MY_INPUT;
   std::unique_ptr<TKT630_BOSNA_01> MY_FP;
+  std::atomic<bool> fEnding{false};  // the driver's cancel flag
   std::int32_t MY_PORT = 0;
   std::int32_t MY_BAUDRATE = 0;
   bool TO_SET_DTR = false;

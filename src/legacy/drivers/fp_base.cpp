@@ -191,7 +191,7 @@ bool TFP_BASE::SEND_CMD(std::uint8_t c, std::span<const std::uint8_t> data) {
   clearAnswer();
   Build_FMessage(c, data);
   bool result = false;
-  for (std::int32_t attempt = 1; !result && attempt <= k.FREPEAT_COUNT; ++attempt) {
+  for (std::int32_t attempt = 1; !result && attempt <= k.FREPEAT_COUNT && !cancelled(); ++attempt) {
     k.tmpHEX_ANSWER.clear();
     k.tmpHEX_INPUT.clear();
     try {
@@ -303,7 +303,7 @@ bool TFP_BASE::waitByte(std::uint8_t& b, std::int64_t limitMs) {
     } catch (const std::exception&) {
       // a read that timed out or failed: wait on
     }
-    if (limitMs < 0 || platform::tickCount() - start >= std::uint64_t(limitMs)) break;
+    if (limitMs < 0 || cancelled() || platform::tickCount() - start >= std::uint64_t(limitMs)) break;
     platform::processMessages();
     // The pause between reads ends as soon as a byte arrives.
     if (k.WITH_SLEEP && k.byteSleepInterval > 0) k.waitReadable(k.byteSleepInterval);
@@ -321,7 +321,7 @@ bool TFP_BASE::waitForStart() {
   std::uint64_t start = platform::tickCount();
   for (;;) {
     std::uint8_t b = 0;
-    if (!waitByte(b, limit)) return false;
+    if (!waitByte(b, limit) || cancelled()) return false;
     if (b == frame::kNak) return false;
     if (b == frame::kPreamble) return true;
     if (b == frame::kSyn) start = platform::tickCount();  // the device asks for more time

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -103,6 +104,10 @@ class TFP_BASE {
   std::int32_t set_LogFile(std::u16string_view target_FileName);
   void SET_SERVICE_MODE(bool ToValue);
 
+  // A flag of the driver's owner, set from another thread when the owner is ending: no
+  // further attempt of an exchange starts and a wait for a byte ends at its next round.
+  void set_cancelFlag(const std::atomic<bool>* flag) { cancel_ = flag; }
+
   // Rounding with halves away from zero; a tenfold fraction that shows as 5.00 or more with
   // two decimals counts as a half.
   static std::int64_t SciRound(double x);
@@ -154,6 +159,9 @@ class TFP_BASE {
   std::u16string trafficPrefix(std::int32_t attempt, std::uint8_t c) const;
   void logFieldError(const char* field) const;
 
+  bool cancelled() const { return cancel_ != nullptr && cancel_->load(); }
+
+  const std::atomic<bool>* cancel_ = nullptr;
   bool timedOut_ = false;  // the time-out flag of the current read
   bool exchanging_ = false;
 };

@@ -1,13 +1,14 @@
 #include "platform/automation/apartment.hpp"
 
+#include <exception>
+
 namespace varnik::platform::automation {
 
 Apartment::Apartment() : thread_([this] { run(); }) {}
 
 Apartment::~Apartment() {
   finish();
-  if (onApartmentThread()) thread_.detach();  // the last task let go of its own apartment
-  else join();
+  join();
 }
 
 bool Apartment::post(Task task) {
@@ -29,7 +30,10 @@ void Apartment::finish(Task last) {
 }
 
 void Apartment::join() {
-  if (thread_.joinable() && !onApartmentThread()) thread_.join();
+  // A task that ended or joined its own apartment would leave the thread running on a
+  // destroyed queue: the owner of an apartment never hands it to the apartment's tasks.
+  if (onApartmentThread()) std::terminate();
+  if (thread_.joinable()) thread_.join();
 }
 
 void Apartment::run() {

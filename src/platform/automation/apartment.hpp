@@ -18,7 +18,8 @@ class Apartment {
   using Task = std::function<void()>;
 
   Apartment();
-  // Runs what is queued, then ends the thread.
+  // Runs what is queued, then ends the thread. Never called on the apartment's own thread
+  // (nor is join): that ends the process, as its thread could not run on.
   ~Apartment();
   Apartment(const Apartment&) = delete;
   Apartment& operator=(const Apartment&) = delete;

@@ -19,6 +19,7 @@
 
 #include "platform/automation/apartment.hpp"
 #include "platform/automation/bus_names.hpp"
+#include "platform/automation/bus_handles.hpp"
 #include "platform/format_settings.hpp"
 #include "platform/text.hpp"
 
@@ -46,23 +47,6 @@ constexpr const char* kIntrospectableXml =
     "    <method name=\"Introspect\"><arg name=\"xml_data\" type=\"s\" direction=\"out\"/></method>\n"
     "  </interface>\n";
 
-constexpr const char* kServerXml =
-    "  <interface name=\"org.varnik.Server\">\n"
-    "    <method name=\"CreateInstance\"><arg name=\"coclass\" type=\"s\" direction=\"in\"/>"
-    "<arg name=\"object\" type=\"o\" direction=\"out\"/></method>\n"
-    "    <method name=\"GetActiveObject\"><arg name=\"clsid\" type=\"s\" direction=\"in\"/>"
-    "<arg name=\"object\" type=\"o\" direction=\"out\"/></method>\n"
-    "    <method name=\"GetTypeInfo\"><arg name=\"xml\" type=\"s\" direction=\"out\"/></method>\n"
-    "  </interface>\n";
-
-constexpr const char* kObjectXml =
-    "  <interface name=\"org.varnik.Object\">\n"
-    "    <method name=\"AddRef\"/>\n"
-    "    <method name=\"Release\"/>\n"
-    "    <method name=\"Advise\"><arg name=\"cookie\" type=\"u\" direction=\"out\"/></method>\n"
-    "    <method name=\"Unadvise\"><arg name=\"cookie\" type=\"u\" direction=\"in\"/></method>\n"
-    "    <method name=\"GetTypeInfo\"><arg name=\"xml\" type=\"s\" direction=\"out\"/></method>\n"
-    "  </interface>\n";
 
 // The message of one sd-bus step that failed.
 std::string busFailure(const char* what, int r) { return std::string(what) + ": " + std::strerror(-r); }
@@ -104,32 +88,56 @@ int appendValue(sd_bus_message* m, const Value& value) {
       value);
 }
 
-struct MessageRef {
-  sd_bus_message* m;
-  explicit MessageRef(sd_bus_message* msg) : m(sd_bus_message_ref(msg)) {}
-  ~MessageRef() { sd_bus_message_unref(m); }
-  MessageRef(const MessageRef&) = delete;
-  MessageRef& operator=(const MessageRef&) = delete;
-};
+// The bus thread marks itself, so that a message reference given back anywhere else is seen.
+thread_local bool onBusThread = false;
+std::atomic<std::size_t> offBusThreadReleases{0};
+
+sd_bus_message* unrefOnBusThread(sd_bus_message* m) {
+  if (!onBusThread) offBusThreadReleases.fetch_add(1);
+  return sd_bus_message_unref(m);
+}
+
+// Every message the server keeps (a call waiting for its reply, a reply or signal being
+// built) is one of these; it is released on the bus thread only.
+using BusMessage = BusHandle<sd_bus_message, sd_bus_message_ref, unrefOnBusThread>;
+
+std::string senderOf(sd_bus_message* m) {
+  const char* sender = sd_bus_message_get_sender(m);
+  return sender != nullptr ? sender : "";
+}
 
 }  // namespace
-
-std::string serverInterfacesXml() { return std::string(kServerXml) + kObjectXml; }
 
 // ---------------------------------------------------------------------------------------
 
 struct BusServer::Impl {
   struct Entry;
 
+  // What one queued call gave, handed from the apartment to the bus thread.
+  struct Outcome {
+    CallOutcome call;
+    std::string failure;
+    bool failed = false;
+    bool destroyAsked = false;  // the member asked for the object's end (DestroyInstance)
+  };
+
   // The host one object sees; its calls come from the object's apartment.
   struct EntryHost final : ObjectHost {
     Impl* server = nullptr;
     std::uint64_t id = 0;
+    std::atomic<std::size_t> sinkCount{0};  // written on the bus thread whenever the sinks change
+    Outcome* running = nullptr;             // the call the apartment runs; apartment only
+
     void fireEvent(const Event& event, std::vector<Value> args) override {
+      if (!hasSinks()) return;  // nobody would receive it: the bus thread is not woken for it
       server->post([s = server, id = id, &event, args = std::move(args)](sd_bus*) { s->sendEvent(id, event, args); });
     }
+    bool hasSinks() const override { return sinkCount.load(std::memory_order_relaxed) != 0; }
     void destroyInstance() override {
-      server->post([s = server, id = id](sd_bus*) { s->endObject(id); });
+      // Asked by a member: decided with its reply, on the bus thread, where the caller's
+      // references are known.
+      if (running != nullptr) running->destroyAsked = true;
+      else server->post([s = server, id = id](sd_bus*) { s->endObject(id); });
     }
     std::uint32_t registerActiveObject() override {
       const std::uint32_t cookie = server->nextRotCookie.fetch_add(1);
@@ -146,6 +154,8 @@ struct BusServer::Impl {
     std::string client;
   };
 
+  // One object. Its apartment's tasks refer to it without owning it: the entry goes on the
+  // bus thread after its apartment has ended, so an apartment never ends itself.
   struct Entry {
     std::uint64_t id = 0;
     std::string path;
@@ -157,14 +167,74 @@ struct BusServer::Impl {
     std::vector<Sink> sinks;
     std::uint32_t nextCookie = 1;
     bool registered = false;  // reachable on its path
+
+    void setSinks(std::vector<Sink> s) {
+      sinks = std::move(s);
+      host.sinkCount.store(sinks.size());
+    }
   };
+
+  // The server's own members (org.varnik.Server on the factory, org.varnik.Object on each
+  // object): one row each gives the dispatch and the introspection.
+  struct OwnArg {
+    const char* name;
+    const char* type;
+  };
+  struct OwnMember {
+    const char* name;
+    std::vector<OwnArg> in;
+    std::vector<OwnArg> out;
+    int (Impl::*call)(sd_bus_message*, Entry*);
+    std::string inSignature() const {
+      std::string s;
+      for (const OwnArg& a : in) s += a.type;
+      return s;
+    }
+  };
+
+  static const std::vector<OwnMember>& serverRows() {
+    static const std::vector<OwnMember> rows{
+        {"CreateInstance", {{"coclass", "s"}}, {{"object", "o"}}, &Impl::createInstanceCall},
+        {"GetActiveObject", {{"clsid", "s"}}, {{"object", "o"}}, &Impl::getActiveObjectCall},
+        {"GetTypeInfo", {}, {{"xml", "s"}}, &Impl::typeInfoCall},
+    };
+    return rows;
+  }
+  static const std::vector<OwnMember>& objectRows() {
+    static const std::vector<OwnMember> rows{
+        {"AddRef", {}, {}, &Impl::addRefCall},
+        {"Release", {}, {}, &Impl::releaseCall},
+        {"Advise", {}, {{"cookie", "u"}}, &Impl::adviseCall},
+        {"Unadvise", {{"cookie", "u"}}, {}, &Impl::unadviseCall},
+        {"GetTypeInfo", {}, {{"xml", "s"}}, &Impl::typeInfoCall},
+    };
+    return rows;
+  }
+
+  static std::string ownXml(const char* iface, const std::vector<OwnMember>& rows) {
+    std::string xml = std::string("  <interface name=\"") + iface + "\">\n";
+    for (const OwnMember& row : rows) {
+      xml += std::string("    <method name=\"") + row.name + "\"";
+      if (row.in.empty() && row.out.empty()) {
+        xml += "/>\n";
+        continue;
+      }
+      xml += ">";
+      for (const auto* args : {&row.in, &row.out})
+        for (const OwnArg& a : *args)
+          xml += std::string("<arg name=\"") + a.name + "\" type=\"" + a.type + "\" direction=\"" +
+                 (args == &row.in ? "in" : "out") + "\"/>";
+      xml += "</method>\n";
+    }
+    return xml + "  </interface>\n";
+  }
 
   const TypeLibrary& library;
   std::vector<ClassFactory> factories;
   Options options;
 
   sd_bus* bus = nullptr;
-  sd_bus_slot* slot = nullptr;
+  SlotHandle slot;
   int wakeFd = -1;
   std::thread thread;
 
@@ -172,15 +242,16 @@ struct BusServer::Impl {
   std::deque<std::function<void(sd_bus*)>> queue;
 
   // Bus thread only.
-  std::map<std::uint64_t, std::shared_ptr<Entry>> entries;
+  std::map<std::uint64_t, std::unique_ptr<Entry>> entries;
   std::map<std::string, std::uint64_t> byPath;
-  std::map<std::string, sd_bus_track*> clients;
-  std::map<std::uint32_t, std::uint64_t> rot;  // cookie -> object, in registration order
-  std::map<std::string, int> instanceCounts;   // per coclass, for the paths
+  std::map<std::string, TrackHandle> clients;
+  std::map<std::uint64_t, BusMessage> pending;  // queued calls waiting for their reply, by call
+  std::map<std::uint32_t, std::uint64_t> rot;    // cookie -> object, in registration order
+  std::map<std::string, int> instanceCounts;     // per coclass, for the paths
   std::uint64_t nextId = 1;
+  std::uint64_t nextCall = 1;
   bool stopping = false;
   bool busLost = false;
-  std::function<void()> onStopped;
 
   std::atomic<std::uint32_t> nextRotCookie{1};
   std::mutex doneMutex;
@@ -213,7 +284,7 @@ struct BusServer::Impl {
       r = sd_bus_open_user(&bus);
     }
     if (r < 0) throw std::runtime_error(busFailure("cannot connect to the session bus", r));
-    r = sd_bus_add_fallback(bus, &slot, "/org/varnik", &Impl::onMessage, this);
+    r = sd_bus_add_fallback(bus, slot.out(), "/org/varnik", &Impl::onMessage, this);
     if (r < 0) throw std::runtime_error(busFailure("cannot serve /org/varnik", r));
     r = sd_bus_request_name(bus, options.busName.c_str(), 0);
     if (r == -EEXIST) throw std::runtime_error("another server already owns " + options.busName);
@@ -233,6 +304,17 @@ struct BusServer::Impl {
       }
       fn(bus);
     }
+  }
+
+  // The bus thread: serves until stopped and every object has ended, then gives back what it
+  // holds of the connection and closes it.
+  void serve() {
+    onBusThread = true;
+    loop();
+    pending.clear();
+    clients.clear();
+    slot.reset();
+    if (bus != nullptr) bus = sd_bus_flush_close_unref(bus);
   }
 
   void loop() {
@@ -297,25 +379,26 @@ struct BusServer::Impl {
   Entry* entryAt(const char* path) {
     auto it = byPath.find(path != nullptr ? path : "");
     if (it == byPath.end()) return nullptr;
-    auto e = entries.find(it->second);
+    return registeredEntry(it->second);
+  }
+
+  Entry* registeredEntry(std::uint64_t id) {
+    auto e = entries.find(id);
     return e != entries.end() && e->second->registered ? e->second.get() : nullptr;
   }
 
   void trackClient(const std::string& client) {
     if (clients.count(client) != 0 || bus == nullptr) return;
-    sd_bus_track* track = nullptr;
-    if (sd_bus_track_new(bus, &track, &Impl::onClientGone, this) < 0) return;
-    if (sd_bus_track_add_name(track, client.c_str()) < 0) {
-      sd_bus_track_unref(track);
-      return;
-    }
-    clients[client] = track;
+    TrackHandle track;
+    if (sd_bus_track_new(bus, track.out(), &Impl::onClientGone, this) < 0) return;
+    if (sd_bus_track_add_name(track.get(), client.c_str()) < 0) return;
+    clients.emplace(client, std::move(track));
   }
 
   static int onClientGone(sd_bus_track* track, void* userdata) {
     auto* self = static_cast<Impl*>(userdata);
     for (auto& [name, t] : self->clients) {
-      if (t != track) continue;
+      if (t.get() != track) continue;
       // Released after this handler has returned.
       self->post([self, name = name](sd_bus*) { self->releaseClient(name); });
       break;
@@ -325,19 +408,16 @@ struct BusServer::Impl {
 
   // A client left the bus: what it held is released and its sinks are removed.
   void releaseClient(const std::string& client) {
-    auto it = clients.find(client);
-    if (it != clients.end()) {
-      sd_bus_track_unref(it->second);
-      clients.erase(it);
-    }
+    clients.erase(client);
     std::vector<std::uint64_t> ids;
     for (auto& [id, e] : entries) ids.push_back(id);
     for (std::uint64_t id : ids) {
-      auto e = entries.find(id);
-      if (e == entries.end() || !e->second->registered) continue;
-      Entry& entry = *e->second;
-      std::erase_if(entry.sinks, [&](const Sink& s) { return s.client == client; });
-      if (entry.refs.erase(client) != 0 && entry.refs.empty()) endObject(id);
+      Entry* entry = registeredEntry(id);
+      if (entry == nullptr) continue;
+      std::vector<Sink> sinks = entry->sinks;
+      std::erase_if(sinks, [&](const Sink& s) { return s.client == client; });
+      entry->setSinks(std::move(sinks));
+      if (entry->refs.erase(client) != 0 && entry->refs.empty()) endObject(id);
     }
   }
 
@@ -347,20 +427,26 @@ struct BusServer::Impl {
     if (entries.count(id) != 0) rot[cookie] = id;
   }
 
-  // Ends an object: unreachable at once, its queued calls still run, then it is destroyed on
-  // its apartment, which then ends.
+  // Ends an object: unreachable at once, what it runs is asked to stop, its queued calls
+  // still run, then it is destroyed on its apartment, which then ends.
   void endObject(std::uint64_t id) {
-    auto e = entries.find(id);
-    if (e == entries.end() || !e->second->registered) return;
-    std::shared_ptr<Entry> entry = e->second;
+    Entry* entry = registeredEntry(id);
+    if (entry == nullptr) return;
     entry->registered = false;
     byPath.erase(entry->path);
     std::erase_if(rot, [&](const auto& r) { return r.second == id; });
     entry->refs.clear();
-    entry->sinks.clear();
-    entry->apartment->finish([this, entry] {
-      entry->object.reset();
-      post([this, id = entry->id](sd_bus*) { objectEnded(id); });
+    entry->setSinks({});
+    if (entry->object) entry->object->cancelRunning();
+    retire(*entry);
+  }
+
+  // Queues the object's destruction behind its calls; the entry goes once the apartment has
+  // ended.
+  void retire(Entry& entry) {
+    entry.apartment->finish([this, e = &entry] {
+      e->object.reset();
+      post([this, id = e->id](sd_bus*) { objectEnded(id); });
     });
   }
 
@@ -373,6 +459,20 @@ struct BusServer::Impl {
     if (entries.empty() && options.exitAfterLastRelease) beginStop();
   }
 
+  // Keeps a call's message on the bus thread until its reply; the key travels instead.
+  std::uint64_t hold(sd_bus_message* m) {
+    const std::uint64_t call = nextCall++;
+    pending.emplace(call, BusMessage::share(m));
+    return call;
+  }
+  BusMessage take(std::uint64_t call) {
+    auto it = pending.find(call);
+    if (it == pending.end()) return {};
+    BusMessage m = std::move(it->second);
+    pending.erase(it);
+    return m;
+  }
+
   void createInstance(sd_bus_message* m, const std::string& name) {
     const Coclass* coclass = library.findCoclass(name);
     const ClassFactory* factory = nullptr;
@@ -382,16 +482,17 @@ struct BusServer::Impl {
       sd_bus_reply_method_errorf(m, kErrUnknownClass, "Class not registered: %s", name.c_str());
       return;
     }
-    auto entry = std::make_shared<Entry>();
+    auto owned = std::make_unique<Entry>();
+    Entry* entry = owned.get();
     entry->id = nextId++;
     entry->factory = factory;
     entry->host.server = this;
     entry->host.id = entry->id;
     entry->path = "/org/varnik/" + coclass->name + "/" + std::to_string(++instanceCounts[coclass->name]);
     entry->apartment = std::make_unique<Apartment>();
-    entries[entry->id] = entry;
-    auto msg = std::make_shared<MessageRef>(m);
-    entry->apartment->post([this, entry, msg] {
+    entries[entry->id] = std::move(owned);
+    const std::uint64_t call = hold(m);
+    entry->apartment->post([this, entry, call] {
       std::string failure;
       try {
         entry->object = entry->factory->create(entry->host);
@@ -399,39 +500,41 @@ struct BusServer::Impl {
       } catch (const std::exception& ex) {
         failure = ex.what();
       }
-      post([this, entry, msg, failure](sd_bus*) { created(entry, msg->m, failure); });
+      post([this, id = entry->id, call, failure](sd_bus*) { created(id, call, failure); });
     });
   }
 
-  void created(const std::shared_ptr<Entry>& entry, sd_bus_message* m, const std::string& failure) {
-    const char* sender = sd_bus_message_get_sender(m);
-    if (!failure.empty() || stopping) {
-      sd_bus_reply_method_errorf(m, kErrException, "%s", failure.empty() ? "the server is ending" : failure.c_str());
-      entry->apartment->finish([this, entry] {
-        entry->object.reset();
-        post([this, id = entry->id](sd_bus*) { objectEnded(id); });
-      });
+  void created(std::uint64_t id, std::uint64_t call, const std::string& failure) {
+    const BusMessage m = take(call);
+    auto e = entries.find(id);
+    if (e == entries.end()) return;
+    Entry& entry = *e->second;
+    if (!failure.empty() || stopping || !m) {
+      if (m) {
+        sd_bus_reply_method_errorf(m.get(), kErrException, "%s",
+                                   failure.empty() ? "the server is ending" : failure.c_str());
+      }
+      if (entry.object) entry.object->cancelRunning();
+      retire(entry);
       return;
     }
-    entry->registered = true;
-    byPath[entry->path] = entry->id;
-    const std::string client = sender != nullptr ? sender : "";
-    entry->refs[client] = 1;
+    entry.registered = true;
+    byPath[entry.path] = entry.id;
+    const std::string client = senderOf(m.get());
+    entry.refs[client] = 1;
     trackClient(client);
-    sd_bus_reply_method_return(m, "o", entry->path.c_str());
+    sd_bus_reply_method_return(m.get(), "o", entry.path.c_str());
   }
 
   void getActiveObject(sd_bus_message* m, const std::string& clsid) {
     const Coclass* coclass = library.findCoclass(clsid);
     for (const auto& [cookie, id] : rot) {
-      auto e = entries.find(id);
-      if (coclass == nullptr || e == entries.end() || !e->second->registered) continue;
-      if (e->second->factory->coclass != coclass) continue;
-      const char* sender = sd_bus_message_get_sender(m);
-      const std::string client = sender != nullptr ? sender : "";
-      ++e->second->refs[client];
+      Entry* entry = registeredEntry(id);
+      if (coclass == nullptr || entry == nullptr || entry->factory->coclass != coclass) continue;
+      const std::string client = senderOf(m);
+      ++entry->refs[client];
       trackClient(client);
-      sd_bus_reply_method_return(m, "o", e->second->path.c_str());
+      sd_bus_reply_method_return(m, "o", entry->path.c_str());
       return;
     }
     sd_bus_reply_method_errorf(m, kErrUnavailable, "Operation unavailable: no active object of %s", clsid.c_str());
@@ -440,21 +543,20 @@ struct BusServer::Impl {
   // ---- events
 
   void sendEvent(std::uint64_t id, const Event& event, const std::vector<Value>& args) {
-    auto e = entries.find(id);
-    if (e == entries.end() || !e->second->registered || bus == nullptr) return;
-    Entry& entry = *e->second;
-    const EventInterface* events = entry.object ? entry.object->eventInterface() : nullptr;
+    Entry* entry = registeredEntry(id);
+    if (entry == nullptr || bus == nullptr) return;
+    const EventInterface* events = entry->object ? entry->object->eventInterface() : nullptr;
     if (events == nullptr) return;
     const std::string iface = events->busName();
     std::size_t called = 0;
-    for (const Sink& sink : entry.sinks) {
+    for (const Sink& sink : entry->sinks) {
       if (called++ == AutomationObject::kSinksPerEvent) break;
-      sd_bus_message* signal = nullptr;
-      if (sd_bus_message_new_signal(bus, &signal, entry.path.c_str(), iface.c_str(), event.name.c_str()) < 0) continue;
-      bool ok = sd_bus_message_set_destination(signal, sink.client.c_str()) >= 0;
-      for (const Value& v : args) ok = ok && appendValue(signal, v) >= 0;
-      if (ok) sd_bus_send(bus, signal, nullptr);
-      sd_bus_message_unref(signal);
+      BusMessage signal;
+      if (sd_bus_message_new_signal(bus, signal.out(), entry->path.c_str(), iface.c_str(), event.name.c_str()) < 0)
+        continue;
+      bool ok = sd_bus_message_set_destination(signal.get(), sink.client.c_str()) >= 0;
+      for (const Value& v : args) ok = ok && appendValue(signal.get(), v) >= 0;
+      if (ok) sd_bus_send(bus, signal.get(), nullptr);
     }
   }
 
@@ -476,14 +578,17 @@ struct BusServer::Impl {
     const char* iface = sd_bus_message_get_interface(m);
     const char* member = sd_bus_message_get_member(m);
     if (same(iface, kIntrospectable) && same(member, "Introspect")) return introspect(m, path);
-    if (same(path, kFactoryPath)) return dispatchFactory(m, iface, member);
+    if (same(path, kFactoryPath)) {
+      if (iface != nullptr && !same(iface, kServerInterface)) return 0;
+      return dispatchOwn(m, serverRows(), member, nullptr);
+    }
     Entry* entry = entryAt(path);
     if (entry == nullptr) {
       if (same(path, "/org/varnik")) return 0;
       return sd_bus_reply_method_errorf(m, SD_BUS_ERROR_UNKNOWN_OBJECT, "No such object: %s", path);
     }
     if (iface == nullptr || same(iface, kObjectInterface)) {
-      const int r = dispatchObject(m, *entry, member);
+      const int r = dispatchOwn(m, objectRows(), member, entry);
       if (r != 0 || iface != nullptr) return r;
     }
     const Interface& dispatchIface = entry->object->dispatchInterface();
@@ -495,56 +600,74 @@ struct BusServer::Impl {
     return callMember(m, *entry, *row);
   }
 
-  int dispatchFactory(sd_bus_message* m, const char* iface, const char* member) {
-    if (iface != nullptr && !same(iface, kServerInterface)) return 0;
-    if (same(member, "GetTypeInfo")) return sd_bus_reply_method_return(m, "s", typeLibraryXml(library).c_str());
-    if (same(member, "CreateInstance") || same(member, "GetActiveObject")) {
-      const char* name = nullptr;
-      if (sd_bus_message_read(m, "s", &name) < 0)
-        return sd_bus_reply_method_errorf(m, SD_BUS_ERROR_INVALID_ARGS, "expected one text argument");
-      if (stopping) return sd_bus_reply_method_errorf(m, kErrException, "the server is ending");
-      if (same(member, "CreateInstance")) createInstance(m, name);
-      else getActiveObject(m, name);
-      return 1;
+  // One of the server's own members by its row; 0 when `member` is none of them.
+  int dispatchOwn(sd_bus_message* m, const std::vector<OwnMember>& rows, const char* member, Entry* entry) {
+    for (const OwnMember& row : rows) {
+      if (!same(member, row.name)) continue;
+      const std::string signature = row.inSignature();
+      if (!sd_bus_message_has_signature(m, signature.c_str()))
+        return sd_bus_reply_method_errorf(m, SD_BUS_ERROR_INVALID_ARGS, "%s expects the arguments (%s)", row.name,
+                                          signature.c_str());
+      return (this->*row.call)(m, entry);
     }
     return 0;
   }
 
-  // AddRef, Release, Advise, Unadvise, GetTypeInfo; 0 when `member` is none of them.
-  int dispatchObject(sd_bus_message* m, Entry& entry, const char* member) {
-    const char* sender = sd_bus_message_get_sender(m);
-    const std::string client = sender != nullptr ? sender : "";
-    if (same(member, "GetTypeInfo")) return sd_bus_reply_method_return(m, "s", typeLibraryXml(library).c_str());
-    if (same(member, "AddRef")) {
-      ++entry.refs[client];
-      trackClient(client);
-      return sd_bus_reply_method_return(m, "");
-    }
-    if (same(member, "Release")) {
-      auto it = entry.refs.find(client);
-      if (it == entry.refs.end()) return sd_bus_reply_method_errorf(m, kErrNotHeld, "The caller holds no reference");
-      if (--it->second == 0) entry.refs.erase(it);
-      const int r = sd_bus_reply_method_return(m, "");
-      if (entry.refs.empty()) endObject(entry.id);
-      return r;
-    }
-    if (same(member, "Advise")) {
-      if (entry.sinks.size() >= entry.object->sinkLimit())
-        return sd_bus_reply_method_errorf(m, kErrAdviseLimit, "The object admits no further event sink");
-      const std::uint32_t cookie = entry.nextCookie++;
-      entry.sinks.push_back({cookie, client});
-      trackClient(client);
-      return sd_bus_reply_method_return(m, "u", cookie);
-    }
-    if (same(member, "Unadvise")) {
-      std::uint32_t cookie = 0;
-      if (sd_bus_message_read(m, "u", &cookie) < 0)
-        return sd_bus_reply_method_errorf(m, SD_BUS_ERROR_INVALID_ARGS, "expected the cookie");
-      const auto removed = std::erase_if(entry.sinks, [&](const Sink& s) { return s.cookie == cookie && s.client == client; });
-      if (removed == 0) return sd_bus_reply_method_errorf(m, kErrNoConnection, "No such connection: %u", cookie);
-      return sd_bus_reply_method_return(m, "");
-    }
-    return 0;
+  int typeInfoCall(sd_bus_message* m, Entry*) {
+    return sd_bus_reply_method_return(m, "s", typeLibraryXml(library).c_str());
+  }
+
+  int createInstanceCall(sd_bus_message* m, Entry*) { return byName(m, &Impl::createInstance); }
+  int getActiveObjectCall(sd_bus_message* m, Entry*) { return byName(m, &Impl::getActiveObject); }
+
+  // A factory member with the class's name or CLSID as its one argument.
+  int byName(sd_bus_message* m, void (Impl::*then)(sd_bus_message*, const std::string&)) {
+    const char* name = nullptr;
+    if (sd_bus_message_read(m, "s", &name) < 0)
+      return sd_bus_reply_method_errorf(m, SD_BUS_ERROR_INVALID_ARGS, "expected one text argument");
+    if (stopping) return sd_bus_reply_method_errorf(m, kErrException, "the server is ending");
+    (this->*then)(m, name);
+    return 1;
+  }
+
+  int addRefCall(sd_bus_message* m, Entry* entry) {
+    const std::string client = senderOf(m);
+    ++entry->refs[client];
+    trackClient(client);
+    return sd_bus_reply_method_return(m, "");
+  }
+
+  int releaseCall(sd_bus_message* m, Entry* entry) {
+    auto it = entry->refs.find(senderOf(m));
+    if (it == entry->refs.end()) return sd_bus_reply_method_errorf(m, kErrNotHeld, "The caller holds no reference");
+    if (--it->second == 0) entry->refs.erase(it);
+    const int r = sd_bus_reply_method_return(m, "");
+    if (entry->refs.empty()) endObject(entry->id);
+    return r;
+  }
+
+  int adviseCall(sd_bus_message* m, Entry* entry) {
+    if (entry->sinks.size() >= entry->object->sinkLimit())
+      return sd_bus_reply_method_errorf(m, kErrAdviseLimit, "The object admits no further event sink");
+    const std::string client = senderOf(m);
+    const std::uint32_t cookie = entry->nextCookie++;
+    std::vector<Sink> sinks = entry->sinks;
+    sinks.push_back({cookie, client});
+    entry->setSinks(std::move(sinks));
+    trackClient(client);
+    return sd_bus_reply_method_return(m, "u", cookie);
+  }
+
+  int unadviseCall(sd_bus_message* m, Entry* entry) {
+    std::uint32_t cookie = 0;
+    if (sd_bus_message_read(m, "u", &cookie) < 0)
+      return sd_bus_reply_method_errorf(m, SD_BUS_ERROR_INVALID_ARGS, "expected the cookie");
+    const std::string client = senderOf(m);
+    std::vector<Sink> sinks = entry->sinks;
+    const auto removed = std::erase_if(sinks, [&](const Sink& s) { return s.cookie == cookie && s.client == client; });
+    if (removed == 0) return sd_bus_reply_method_errorf(m, kErrNoConnection, "No such connection: %u", cookie);
+    entry->setSinks(std::move(sinks));
+    return sd_bus_reply_method_return(m, "");
   }
 
   int callMember(sd_bus_message* m, Entry& entry, const Member& row) {
@@ -561,27 +684,47 @@ struct BusServer::Impl {
     }
     AutomationObject* object = entry.object.get();
     if (row.dispatch == Dispatch::Immediate) {
-      reply(m, row, run(*object, row, in));
+      Outcome outcome;
+      run(*object, row, in, outcome);
+      reply(m, outcome);
       return 1;
     }
-    auto msg = std::make_shared<MessageRef>(m);
-    const bool queued = entry.apartment->post([this, object, &row, msg, in = std::move(in)] {
-      Outcome outcome = run(*object, row, in);
-      post([this, msg, &row, outcome = std::move(outcome)](sd_bus*) { reply(msg->m, row, outcome); });
+    const std::uint64_t call = hold(m);
+    EntryHost* host = &entry.host;
+    const bool queued = entry.apartment->post([this, object, host, &row, call, in = std::move(in)] {
+      Outcome outcome;
+      host->running = &outcome;
+      run(*object, row, in, outcome);
+      host->running = nullptr;
+      post([this, id = host->id, call, outcome = std::move(outcome)](sd_bus*) { answer(id, call, outcome); });
     });
-    if (!queued) return sd_bus_reply_method_errorf(m, kErrDisconnected, "The object has been disconnected");
+    if (!queued) {
+      take(call);
+      return sd_bus_reply_method_errorf(m, kErrDisconnected, "The object has been disconnected");
+    }
     return 1;
   }
 
-  struct Outcome {
-    CallOutcome call;
-    std::string failure;
-    bool failed = false;
-  };
+  // The reply of a queued call, on the bus thread. A member that asked for its object's end
+  // gets it only when its caller holds the object.
+  void answer(std::uint64_t id, std::uint64_t call, const Outcome& outcome) {
+    const BusMessage m = take(call);
+    if (!m) return;
+    if (outcome.destroyAsked && !outcome.failed) {
+      Entry* entry = registeredEntry(id);
+      if (entry != nullptr && entry->refs.count(senderOf(m.get())) == 0) {
+        sd_bus_reply_method_errorf(m.get(), kErrNotHeld, "The caller holds no reference");
+        return;
+      }
+      reply(m.get(), outcome);
+      endObject(id);
+      return;
+    }
+    reply(m.get(), outcome);
+  }
 
   // One adapter at the edge turns a member's exception into the bus error.
-  static Outcome run(AutomationObject& object, const Member& row, const std::vector<Value>& in) {
-    Outcome o;
+  static void run(AutomationObject& object, const Member& row, const std::vector<Value>& in, Outcome& o) {
     try {
       o.call = invokeMember(object, row, in);
     } catch (const std::exception& ex) {
@@ -593,21 +736,19 @@ struct BusServer::Impl {
     }
     // After a failure the thread's formats are the process defaults again.
     if (o.failed) resetFormatSettings();
-    return o;
   }
 
-  void reply(sd_bus_message* m, const Member&, const Outcome& outcome) {
+  void reply(sd_bus_message* m, const Outcome& outcome) {
     if (outcome.failed) {
       sd_bus_reply_method_errorf(m, kErrException, "%s", outcome.failure.c_str());
       return;
     }
-    sd_bus_message* r = nullptr;
-    if (sd_bus_message_new_method_return(m, &r) < 0) return;
+    BusMessage r;
+    if (sd_bus_message_new_method_return(m, r.out()) < 0) return;
     bool ok = true;
-    for (const Value& v : outcome.call.reply) ok = ok && appendValue(r, v) >= 0;
-    if (ok) sd_bus_send(bus, r, nullptr);
+    for (const Value& v : outcome.call.reply) ok = ok && appendValue(r.get(), v) >= 0;
+    if (ok) sd_bus_send(bus, r.get(), nullptr);
     else sd_bus_reply_method_errorf(m, kErrException, "the reply could not be built");
-    sd_bus_message_unref(r);
   }
 
   int introspect(sd_bus_message* m, const char* path) {
@@ -618,9 +759,9 @@ struct BusServer::Impl {
       for (const auto& [p, id] : byPath) classes[entries[id]->factory->coclass->name] = true;
       for (const auto& [name, unused] : classes) xml += "  <node name=\"" + name + "\"/>\n";
     } else if (same(path, kFactoryPath)) {
-      xml += kServerXml;
+      xml += ownXml(kServerInterface, serverRows());
     } else if (Entry* entry = entryAt(path)) {
-      xml += kObjectXml;
+      xml += ownXml(kObjectInterface, objectRows());
       xml += introspectInterface(entry->object->dispatchInterface());
       if (const EventInterface* events = entry->object->eventInterface()) xml += introspectInterface(*events);
     } else {
@@ -634,6 +775,11 @@ struct BusServer::Impl {
   }
 };
 
+std::string serverInterfacesXml() {
+  return BusServer::Impl::ownXml(kServerInterface, BusServer::Impl::serverRows()) +
+         BusServer::Impl::ownXml(kObjectInterface, BusServer::Impl::objectRows());
+}
+
 // ---------------------------------------------------------------------------------------
 
 BusServer::BusServer(const TypeLibrary& library, std::vector<ClassFactory> factories, Options options)
@@ -641,8 +787,9 @@ BusServer::BusServer(const TypeLibrary& library, std::vector<ClassFactory> facto
 
 BusServer::~BusServer() {
   shutdown();
-  if (impl_->slot != nullptr) sd_bus_slot_unref(impl_->slot);
-  for (auto& [name, track] : impl_->clients) sd_bus_track_unref(track);
+  // What the bus thread held went with it; a server that never started gives back here what
+  // connect() made.
+  impl_->slot.reset();
   if (impl_->bus != nullptr) sd_bus_flush_close_unref(impl_->bus);
   if (impl_->wakeFd >= 0) ::close(impl_->wakeFd);
 }
@@ -650,20 +797,17 @@ BusServer::~BusServer() {
 void BusServer::start() {
   impl_->connect();
   impl_->thread = std::thread([impl = impl_.get()] {
-    impl->loop();
-    std::function<void()> stopped = impl->onStopped;
+    impl->serve();
     {
       std::lock_guard lock(impl->doneMutex);
       impl->done = true;
     }
     impl->doneCv.notify_all();
-    if (stopped) stopped();
+    if (impl->options.onStopped) impl->options.onStopped();
   });
 }
 
 void BusServer::postToBus(std::function<void(sd_bus*)> fn) { impl_->post(std::move(fn)); }
-
-void BusServer::setOnStopped(std::function<void()> fn) { impl_->onStopped = std::move(fn); }
 
 void BusServer::shutdown() {
   if (!impl_->thread.joinable()) return;
@@ -679,5 +823,7 @@ void BusServer::wait() {
   std::unique_lock lock(impl_->doneMutex);
   impl_->doneCv.wait(lock, [&] { return impl_->done; });
 }
+
+std::size_t BusServer::messagesReleasedOffBusThread() { return offBusThreadReleases.load(); }
 
 }  // namespace varnik::platform::automation

@@ -2,8 +2,10 @@
 // only bus work: the class factory (CreateInstance, GetActiveObject), reference counting per
 // client with client-death tracking, Advise/Unadvise, introspection and GetTypeInfo, and the
 // dispatch of member calls: an immediate member runs there at once, every other call is posted
-// with its message to the object's apartment, which runs it and posts its events and then its
-// reply back to the bus thread, which sends them in that order.
+// to the object's apartment, which runs it and posts its events and then its result back to the
+// bus thread, which sends them in that order. The call's message never leaves the bus thread:
+// it waits there, by the call's key, for its reply. An object belongs to the clients that hold
+// it: its DestroyInstance from any other connection is refused (org.varnik.Error.NotHeld).
 //
 //   /org/varnik/Server        org.varnik.Server: CreateInstance(s) -> o, GetActiveObject(s) -> o,
 //                             GetTypeInfo() -> s
@@ -42,6 +44,10 @@ class BusServer {
     std::string busName = kBusName;
     // Started for a client: end after the last object has been released.
     bool exitAfterLastRelease = false;
+    // Called on the bus thread once the server has stopped on its own (last release in
+    // automation mode, the bus lost) or after shutdown. Given before start, as everything the
+    // bus thread reads.
+    std::function<void()> onStopped;
   };
 
   BusServer(const TypeLibrary& library, std::vector<ClassFactory> factories, Options options);
@@ -55,14 +61,16 @@ class BusServer {
   // Runs `fn` on the bus thread with the connection (for other services of the process on
   // the same connection, such as the tray icon).
   void postToBus(std::function<void(sd_bus*)> fn);
-  // Called on the bus thread once the server has stopped on its own (last release in
-  // automation mode) or after shutdown.
-  void setOnStopped(std::function<void()> fn);
-  // The orderly end: gives up the name, ends every object (its queued calls run, then it is
-  // destroyed on its apartment) and stops the bus thread. Blocks until done. Idempotent.
+  // The orderly end: gives up the name, ends every object (it is asked to cancel what it runs,
+  // its queued calls run, then it is destroyed on its apartment) and stops the bus thread.
+  // Blocks until done. Idempotent.
   void shutdown();
   // Blocks until the bus thread has ended.
   void wait();
+
+  // How many references to bus messages were given back off the bus thread, in this process
+  // (none, as long as sd-bus objects stay on their one thread).
+  static std::size_t messagesReleasedOffBusThread();
 
   struct Impl;
 

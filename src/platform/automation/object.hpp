@@ -47,6 +47,12 @@ class AutomationObject {
   void setSinkLimit(std::size_t n) { sinkLimit_.store(n); }
   static constexpr std::size_t kSinksPerEvent = 99;
 
+  // The object is ending (its last reference went, or the server stops): whatever it runs
+  // should end at its next wait, row or attempt, and calls still queued should not start long
+  // work. Runs on the bus thread while a member may be running on the apartment, so it may
+  // touch atomic state only; the object is destroyed on its apartment afterwards.
+  virtual void cancelRunning() noexcept {}
+
   ObjectHost& host() const { return *host_; }
 
   // Told after a member whose text result or out text held U+0000, which the bus cannot

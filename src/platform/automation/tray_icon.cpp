@@ -1,9 +1,9 @@
 #include "platform/automation/tray_icon.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/automation/bus_names.hpp"
 
 namespace varnik::platform::automation {
 
@@ -11,14 +11,25 @@ namespace {
 
 constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
 constexpr const char* kMenuInterface = "com.canonical.dbusmenu";
-constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
-constexpr const char* kIconName = "printer";
 
-const char* const kItemProperties[] = {"Category", "Id",         "Title", "Status",  "IconName",
-                                       "ToolTip",  "ItemIsMenu", "Menu",  "WindowId"};
-const char* const kMenuProperties[] = {"Version", "TextDirection", "Status", "IconThemePath"};
+TrayIcon& trayOf(void* userdata) { return *static_cast<TrayIcon*>(userdata); }
 
-int appendStringVariant(sd_bus_message* m, const char* value) { return sd_bus_message_append(m, "v", "s", value); }
+// A click, the wheel or the host's request for the menu: answered, nothing of our own shows
+// (the host opens the menu on a right click).
+int ignoreCall(sd_bus_message* m, void*, sd_bus_error*) { return sd_bus_reply_method_return(m, ""); }
+
+int appendText(sd_bus_message* reply, const char* value) { return sd_bus_message_append(reply, "s", value); }
+
+// A text property that never changes.
+template <const char* Text>
+int constantText(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
+  return appendText(reply, Text);
+}
+constexpr char kApplicationStatus[] = "ApplicationStatus";
+constexpr char kActive[] = "Active";
+constexpr char kPrinter[] = "printer";
+constexpr char kLeftToRight[] = "ltr";
+constexpr char kNormal[] = "normal";
 
 }  // namespace
 
@@ -27,130 +38,118 @@ TrayIcon::TrayIcon(std::string id, std::string toolTip, std::vector<TrayMenuItem
 
 TrayIcon::~TrayIcon() { remove(); }
 
+// The item's rows: its properties (read through org.freedesktop.DBus.Properties) and methods.
+const sd_bus_vtable* TrayIcon::itemTable() {
+  static const sd_bus_vtable table[] = {
+      SD_BUS_VTABLE_START(0),
+      SD_BUS_PROPERTY("Category", "s", constantText<kApplicationStatus>, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+      SD_BUS_PROPERTY("Id", "s",
+                      [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void* u, sd_bus_error*) {
+                        return appendText(r, trayOf(u).id_.c_str());
+                      },
+                      0, SD_BUS_VTABLE_PROPERTY_CONST),
+      SD_BUS_PROPERTY("Title", "s",
+                      [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void* u, sd_bus_error*) {
+                        return appendText(r, trayOf(u).toolTip_.c_str());
+                      },
+                      0, SD_BUS_VTABLE_PROPERTY_CONST),
+      SD_BUS_PROPERTY("Status", "s", constantText<kActive>, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+      SD_BUS_PROPERTY("IconName", "s", constantText<kPrinter>, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+      // (icon name, icon pixmaps, title, description)
+      SD_BUS_PROPERTY("ToolTip", "(sa(iiay)ss)",
+                      [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void* u, sd_bus_error*) {
+                        return sd_bus_message_append(r, "(sa(iiay)ss)", kPrinter, 0, trayOf(u).toolTip_.c_str(), "");
+                      },
+                      0, SD_BUS_VTABLE_PROPERTY_CONST),
+      SD_BUS_PROPERTY("ItemIsMenu", "b",
+                      [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void*, sd_bus_error*) {
+                        return sd_bus_message_append(r, "b", 0);
+                      },
+                      0, SD_BUS_VTABLE_PROPERTY_CONST),
+      SD_BUS_PROPERTY("Menu", "o",
+                      [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void*, sd_bus_error*) {
+                        return sd_bus_message_append(r, "o", kMenuPath);
+                      },
+                      0, SD_BUS_VTABLE_PROPERTY_CONST),
+      SD_BUS_PROPERTY("WindowId", "i",
+                      [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void*, sd_bus_error*) {
+                        return sd_bus_message_append(r, "i", 0);
+                      },
+                      0, SD_BUS_VTABLE_PROPERTY_CONST),
+      SD_BUS_METHOD_WITH_NAMES("Activate", "ii", SD_BUS_PARAM(x) SD_BUS_PARAM(y), "", , ignoreCall, 0),
+      SD_BUS_METHOD_WITH_NAMES("SecondaryActivate", "ii", SD_BUS_PARAM(x) SD_BUS_PARAM(y), "", , ignoreCall, 0),
+      SD_BUS_METHOD_WITH_NAMES("ContextMenu", "ii", SD_BUS_PARAM(x) SD_BUS_PARAM(y), "", , ignoreCall, 0),
+      SD_BUS_METHOD_WITH_NAMES("Scroll", "is", SD_BUS_PARAM(delta) SD_BUS_PARAM(orientation), "", , ignoreCall, 0),
+      SD_BUS_VTABLE_END,
+  };
+  return table;
+}
+
+// The menu's rows.
+const sd_bus_vtable* TrayIcon::menuTable() {
+  static const sd_bus_vtable table[] = {
+      SD_BUS_VTABLE_START(0),
+      SD_BUS_PROPERTY("Version", "u",
+                      [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void*, sd_bus_error*) {
+                        return sd_bus_message_append(r, "u", 3u);
+                      },
+                      0, SD_BUS_VTABLE_PROPERTY_CONST),
+      SD_BUS_PROPERTY("TextDirection", "s", constantText<kLeftToRight>, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+      SD_BUS_PROPERTY("Status", "s", constantText<kNormal>, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+      SD_BUS_PROPERTY("IconThemePath", "as",
+                      [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void*, sd_bus_error*) {
+                        return sd_bus_message_append(r, "as", 0);
+                      },
+                      0, SD_BUS_VTABLE_PROPERTY_CONST),
+      SD_BUS_METHOD_WITH_NAMES("GetLayout", "iias", SD_BUS_PARAM(parentId) SD_BUS_PARAM(recursionDepth)
+                               SD_BUS_PARAM(propertyNames), "u(ia{sv}av)", SD_BUS_PARAM(revision) SD_BUS_PARAM(layout),
+                               [](sd_bus_message* m, void* u, sd_bus_error*) { return trayOf(u).getLayout(m); }, 0),
+      SD_BUS_METHOD_WITH_NAMES("GetGroupProperties", "aias", SD_BUS_PARAM(ids) SD_BUS_PARAM(propertyNames),
+                               "a(ia{sv})", SD_BUS_PARAM(properties),
+                               [](sd_bus_message* m, void* u, sd_bus_error*) { return trayOf(u).getGroupProperties(m); },
+                               0),
+      SD_BUS_METHOD_WITH_NAMES("Event", "isvu", SD_BUS_PARAM(id) SD_BUS_PARAM(eventId) SD_BUS_PARAM(data)
+                               SD_BUS_PARAM(timestamp), "", ,
+                               [](sd_bus_message* m, void* u, sd_bus_error*) { return trayOf(u).event(m); }, 0),
+      SD_BUS_METHOD_WITH_NAMES("AboutToShow", "i", SD_BUS_PARAM(id), "b", SD_BUS_PARAM(needUpdate),
+                               [](sd_bus_message* m, void*, sd_bus_error*) { return sd_bus_reply_method_return(m, "b", 0); },
+                               0),
+      SD_BUS_VTABLE_END,
+  };
+  return table;
+}
+
 void TrayIcon::install(sd_bus* bus) {
   bus_ = bus;
-  sd_bus_add_object(bus, &itemSlot_, kItemPath, &TrayIcon::onItem, this);
-  sd_bus_add_object(bus, &menuSlot_, kMenuPath, &TrayIcon::onMenu, this);
+  int r = sd_bus_add_object_vtable(bus, itemSlot_.out(), kItemPath, kItemInterface, itemTable(), this);
+  if (r >= 0) r = sd_bus_add_object_vtable(bus, menuSlot_.out(), kMenuPath, kMenuInterface, menuTable(), this);
+  if (r < 0) {
+    std::fprintf(stderr, "varnik-server: the tray icon could not be served: %s\n", std::strerror(-r));
+    return;
+  }
   const char* unique = nullptr;
   sd_bus_get_unique_name(bus, &unique);
-  const int r = sd_bus_call_method_async(bus, &registerSlot_, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
-                                         "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem",
-                                         &TrayIcon::onRegistered, this, "s", unique != nullptr ? unique : "");
+  r = sd_bus_call_method_async(bus, registerSlot_.out(), "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                               "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem", &TrayIcon::onRegistered,
+                               this, "s", unique != nullptr ? unique : "");
   if (r < 0) std::fprintf(stderr, "varnik-server: the tray icon could not be registered: %s\n", std::strerror(-r));
 }
 
 void TrayIcon::remove() {
-  registerSlot_ = sd_bus_slot_unref(registerSlot_);
-  itemSlot_ = sd_bus_slot_unref(itemSlot_);
-  menuSlot_ = sd_bus_slot_unref(menuSlot_);
+  registerSlot_.reset();
+  itemSlot_.reset();
+  menuSlot_.reset();
   bus_ = nullptr;
 }
 
 int TrayIcon::onRegistered(sd_bus_message* m, void* userdata, sd_bus_error*) {
   auto* self = static_cast<TrayIcon*>(userdata);
-  self->registerSlot_ = sd_bus_slot_unref(self->registerSlot_);
   if (const sd_bus_error* e = sd_bus_message_get_error(m)) {
     std::fprintf(stderr, "varnik-server: no status notifier watcher on the bus (%s); running without a tray icon\n",
                  e->message != nullptr ? e->message : e->name);
   }
+  self->registerSlot_.reset();
   return 1;
-}
-
-int TrayIcon::onItem(sd_bus_message* m, void* userdata, sd_bus_error*) {
-  return static_cast<TrayIcon*>(userdata)->itemCall(m);
-}
-
-int TrayIcon::onMenu(sd_bus_message* m, void* userdata, sd_bus_error*) {
-  return static_cast<TrayIcon*>(userdata)->menuCall(m);
-}
-
-// ---------------------------------------------------------------------------------------
-// Properties of both objects, read through org.freedesktop.DBus.Properties.
-
-namespace {
-
-using Appender = int (TrayIcon::*)(sd_bus_message*, const std::string&);
-
-template <std::size_t N>
-int propertiesCall(TrayIcon& self, Appender append, const char* iface, const char* const (&names)[N],
-                   sd_bus_message* m) {
-  const char* member = sd_bus_message_get_member(m);
-  const char* askedIface = nullptr;
-  if (same(member, "Get")) {
-    const char* name = nullptr;
-    if (sd_bus_message_read(m, "ss", &askedIface, &name) < 0) return -EINVAL;
-    sd_bus_message* reply = nullptr;
-    sd_bus_message_new_method_return(m, &reply);
-    int r = (self.*append)(reply, name);
-    if (r == 0) {
-      sd_bus_message_unref(reply);
-      return sd_bus_reply_method_errorf(m, SD_BUS_ERROR_UNKNOWN_PROPERTY, "No such property: %s", name);
-    }
-    if (r > 0) r = sd_bus_send(nullptr, reply, nullptr);
-    sd_bus_message_unref(reply);
-    return r < 0 ? r : 1;
-  }
-  if (same(member, "GetAll")) {
-    if (sd_bus_message_read(m, "s", &askedIface) < 0) return -EINVAL;
-    sd_bus_message* reply = nullptr;
-    sd_bus_message_new_method_return(m, &reply);
-    sd_bus_message_open_container(reply, 'a', "{sv}");
-    if (askedIface == nullptr || *askedIface == '\0' || same(askedIface, iface)) {
-      for (const char* name : names) {
-        sd_bus_message_open_container(reply, 'e', "sv");
-        sd_bus_message_append(reply, "s", name);
-        (self.*append)(reply, name);
-        sd_bus_message_close_container(reply);
-      }
-    }
-    sd_bus_message_close_container(reply);
-    const int r = sd_bus_send(nullptr, reply, nullptr);
-    sd_bus_message_unref(reply);
-    return r < 0 ? r : 1;
-  }
-  if (same(member, "Set")) return sd_bus_reply_method_errorf(m, SD_BUS_ERROR_PROPERTY_READ_ONLY, "Read-only");
-  return 0;
-}
-
-}  // namespace
-
-// Appends the property's value as a variant: 1, or 0 when there is no such property.
-int TrayIcon::appendItemProperty(sd_bus_message* reply, const std::string& name) {
-  if (name == "Category") return appendStringVariant(reply, "ApplicationStatus") >= 0;
-  if (name == "Id") return appendStringVariant(reply, id_.c_str()) >= 0;
-  if (name == "Title") return appendStringVariant(reply, toolTip_.c_str()) >= 0;
-  if (name == "Status") return appendStringVariant(reply, "Active") >= 0;
-  if (name == "IconName") return appendStringVariant(reply, kIconName) >= 0;
-  if (name == "ItemIsMenu") return sd_bus_message_append(reply, "v", "b", 0) >= 0;
-  if (name == "Menu") return sd_bus_message_append(reply, "v", "o", kMenuPath) >= 0;
-  if (name == "WindowId") return sd_bus_message_append(reply, "v", "i", 0) >= 0;
-  if (name == "ToolTip") {
-    // (icon name, icon pixmaps, title, description)
-    return sd_bus_message_append(reply, "v", "(sa(iiay)ss)", kIconName, 0, toolTip_.c_str(), "") >= 0;
-  }
-  return 0;
-}
-
-int TrayIcon::appendMenuProperty(sd_bus_message* reply, const std::string& name) {
-  if (name == "Version") return sd_bus_message_append(reply, "v", "u", 3u) >= 0;
-  if (name == "TextDirection") return appendStringVariant(reply, "ltr") >= 0;
-  if (name == "Status") return appendStringVariant(reply, "normal") >= 0;
-  if (name == "IconThemePath") return sd_bus_message_append(reply, "v", "as", 0) >= 0;
-  return 0;
-}
-
-int TrayIcon::itemCall(sd_bus_message* m) {
-  const char* iface = sd_bus_message_get_interface(m);
-  const char* member = sd_bus_message_get_member(m);
-  if (same(iface, kProperties)) return propertiesCall(*this, &TrayIcon::appendItemProperty, kItemInterface, kItemProperties, m);
-  if (same(iface, kItemInterface)) {
-    // A left click, a middle click and the wheel do nothing; the host opens the menu on a
-    // right click (ContextMenu is answered without showing anything of our own).
-    if (same(member, "Activate") || same(member, "SecondaryActivate") || same(member, "ContextMenu") ||
-        same(member, "Scroll"))
-      return sd_bus_reply_method_return(m, "");
-  }
-  return 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -190,58 +189,52 @@ int TrayIcon::appendMenuItem(sd_bus_message* reply, int id) {
   return sd_bus_message_close_container(reply);
 }
 
-int TrayIcon::menuCall(sd_bus_message* m) {
-  const char* iface = sd_bus_message_get_interface(m);
-  const char* member = sd_bus_message_get_member(m);
-  if (same(iface, kProperties)) return propertiesCall(*this, &TrayIcon::appendMenuProperty, kMenuInterface, kMenuProperties, m);
-  if (!same(iface, kMenuInterface)) return 0;
-  const int last = static_cast<int>(items_.size());
-  if (same(member, "GetLayout")) {
-    std::int32_t parent = 0;
-    if (sd_bus_message_read(m, "i", &parent) < 0) return -EINVAL;
-    if (parent < 0 || parent > last) return sd_bus_reply_method_errorf(m, SD_BUS_ERROR_INVALID_ARGS, "No such item");
-    sd_bus_message* reply = nullptr;
-    sd_bus_message_new_method_return(m, &reply);
-    sd_bus_message_append(reply, "u", 1u);
-    appendMenuItem(reply, parent);
-    const int r = sd_bus_send(nullptr, reply, nullptr);
-    sd_bus_message_unref(reply);
-    return r < 0 ? r : 1;
-  }
-  if (same(member, "GetGroupProperties")) {
-    sd_bus_message* reply = nullptr;
-    sd_bus_message_new_method_return(m, &reply);
-    sd_bus_message_open_container(reply, 'a', "(ia{sv})");
-    const void* ids = nullptr;
-    std::size_t size = 0;
-    if (sd_bus_message_read_array(m, 'i', &ids, &size) >= 0) {
-      for (std::size_t i = 0; i < size / sizeof(std::int32_t); ++i) {
-        const std::int32_t id = static_cast<const std::int32_t*>(ids)[i];
-        if (id < 0 || id > last) continue;
-        sd_bus_message_open_container(reply, 'r', "ia{sv}");
-        sd_bus_message_append(reply, "i", id);
-        appendMenuItemProperties(reply, id);
-        sd_bus_message_close_container(reply);
-      }
+int TrayIcon::getLayout(sd_bus_message* m) {
+  std::int32_t parent = 0;
+  if (sd_bus_message_read(m, "i", &parent) < 0) return -EINVAL;
+  if (parent < 0 || parent > static_cast<int>(items_.size()))
+    return sd_bus_reply_method_errorf(m, SD_BUS_ERROR_INVALID_ARGS, "No such item");
+  MessageHandle reply;
+  int r = sd_bus_message_new_method_return(m, reply.out());
+  if (r < 0) return r;
+  sd_bus_message_append(reply.get(), "u", 1u);
+  appendMenuItem(reply.get(), parent);
+  r = sd_bus_send(nullptr, reply.get(), nullptr);
+  return r < 0 ? r : 1;
+}
+
+int TrayIcon::getGroupProperties(sd_bus_message* m) {
+  MessageHandle reply;
+  int r = sd_bus_message_new_method_return(m, reply.out());
+  if (r < 0) return r;
+  sd_bus_message_open_container(reply.get(), 'a', "(ia{sv})");
+  const void* ids = nullptr;
+  std::size_t size = 0;
+  if (sd_bus_message_read_array(m, 'i', &ids, &size) >= 0) {
+    for (std::size_t i = 0; i < size / sizeof(std::int32_t); ++i) {
+      const std::int32_t id = static_cast<const std::int32_t*>(ids)[i];
+      if (id < 0 || id > static_cast<int>(items_.size())) continue;
+      sd_bus_message_open_container(reply.get(), 'r', "ia{sv}");
+      sd_bus_message_append(reply.get(), "i", id);
+      appendMenuItemProperties(reply.get(), id);
+      sd_bus_message_close_container(reply.get());
     }
-    sd_bus_message_close_container(reply);
-    const int r = sd_bus_send(nullptr, reply, nullptr);
-    sd_bus_message_unref(reply);
-    return r < 0 ? r : 1;
   }
-  if (same(member, "Event")) {
-    std::int32_t id = 0;
-    const char* eventId = nullptr;
-    if (sd_bus_message_read(m, "is", &id, &eventId) < 0) return -EINVAL;
-    const int r = sd_bus_reply_method_return(m, "");
-    if (same(eventId, "clicked") && id >= 1 && id <= last) {
-      const TrayMenuItem& item = items_[static_cast<std::size_t>(id - 1)];
-      if (!item.separator && item.onClick) item.onClick();
-    }
-    return r;
+  sd_bus_message_close_container(reply.get());
+  r = sd_bus_send(nullptr, reply.get(), nullptr);
+  return r < 0 ? r : 1;
+}
+
+int TrayIcon::event(sd_bus_message* m) {
+  std::int32_t id = 0;
+  const char* eventId = nullptr;
+  if (sd_bus_message_read(m, "is", &id, &eventId) < 0) return -EINVAL;
+  const int r = sd_bus_reply_method_return(m, "");
+  if (eventId != nullptr && std::strcmp(eventId, "clicked") == 0 && id >= 1 && id <= static_cast<int>(items_.size())) {
+    const TrayMenuItem& item = items_[static_cast<std::size_t>(id - 1)];
+    if (!item.separator && item.onClick) item.onClick();
   }
-  if (same(member, "AboutToShow")) return sd_bus_reply_method_return(m, "b", 0);
-  return 0;
+  return r;
 }
 
 }  // namespace varnik::platform::automation

@@ -1,7 +1,9 @@
 // The notification-area icon: a StatusNotifierItem at /StatusNotifierItem with its menu as a
-// com.canonical.dbusmenu at /MenuBar, registered with org.kde.StatusNotifierWatcher when one
-// is on the bus (without one the process runs without an icon and says so once). Everything
-// here runs on the bus thread; a menu item's action is handed to the caller's poster.
+// com.canonical.dbusmenu at /MenuBar, each served from a table of rows (their properties,
+// dispatch and introspection come from the same rows), registered with
+// org.kde.StatusNotifierWatcher when one is on the bus (without one the process runs without
+// an icon and says so once). Everything here runs on the bus thread; a menu item's action is
+// handed to the caller's poster.
 #pragma once
 
 #include <systemd/sd-bus.h>
@@ -9,6 +11,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/automation/bus_handles.hpp"
 
 namespace varnik::platform::automation {
 
@@ -34,13 +38,12 @@ class TrayIcon {
   static constexpr const char* kMenuPath = "/MenuBar";
 
  private:
-  static int onItem(sd_bus_message* m, void* userdata, sd_bus_error* error);
-  static int onMenu(sd_bus_message* m, void* userdata, sd_bus_error* error);
+  static const sd_bus_vtable* itemTable();
+  static const sd_bus_vtable* menuTable();
   static int onRegistered(sd_bus_message* m, void* userdata, sd_bus_error* error);
-  int itemCall(sd_bus_message* m);
-  int menuCall(sd_bus_message* m);
-  int appendItemProperty(sd_bus_message* reply, const std::string& name);
-  int appendMenuProperty(sd_bus_message* reply, const std::string& name);
+  int getLayout(sd_bus_message* m);
+  int getGroupProperties(sd_bus_message* m);
+  int event(sd_bus_message* m);
   int appendMenuItem(sd_bus_message* reply, int id);
   int appendMenuItemProperties(sd_bus_message* reply, int id);
 
@@ -48,9 +51,9 @@ class TrayIcon {
   std::string toolTip_;
   std::vector<TrayMenuItem> items_;  // menu ids 1..n; 0 is the root
   sd_bus* bus_ = nullptr;
-  sd_bus_slot* itemSlot_ = nullptr;
-  sd_bus_slot* menuSlot_ = nullptr;
-  sd_bus_slot* registerSlot_ = nullptr;
+  SlotHandle itemSlot_;
+  SlotHandle menuSlot_;
+  SlotHandle registerSlot_;
 };
 
 }  // namespace varnik::platform::automation

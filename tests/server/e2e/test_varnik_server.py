@@ -1,7 +1,9 @@
 """End to end: varnik-server registered per user and started by a private dbus-daemon for real
 clients written with python3-dbus: registration switches, activation, distinct objects in one
 process, unknown classes, the end after the last release or a client's death, introspection
-and the type information."""
+and the type information. The server's standard error (which it shares with the bus daemon
+that started it) is kept in a file: a server still running at the end of a test is ended with
+SIGTERM, and a sanitizer's report in that file fails the test."""
 import os
 import shutil
 import signal
@@ -16,6 +18,7 @@ import dbus
 SERVER = os.environ["VARNIK_SERVER"]
 BUS_NAME = "org.varnik.Server"
 FACTORY = "/org/varnik/Server"
+SANITIZER_MARKS = ("ERROR: AddressSanitizer", "WARNING: ThreadSanitizer", "runtime error:")
 
 
 class Environment:
@@ -28,9 +31,14 @@ class Environment:
                         VARNIK_COMMON_APPDATA=os.path.join(self.root, "app"))
         self.env.pop("DISPLAY", None)
         self.daemon = None
+        self.stderr_path = os.path.join(self.root, "stderr.txt")
+        self.stderr = open(self.stderr_path, "w")
 
     def run_server(self, *args):
-        return subprocess.run([SERVER, *args], env=self.env, capture_output=True, text=True, timeout=30)
+        r = subprocess.run([SERVER, *args], env=self.env, capture_output=True, text=True, timeout=30)
+        self.stderr.write(r.stderr)
+        self.stderr.flush()
+        return r
 
     def start_bus(self):
         services = os.path.join(self.root, "data", "dbus-1", "services")
@@ -39,19 +47,57 @@ class Environment:
             f.write("<busconfig><type>session</type><listen>unix:dir=%s</listen><servicedir>%s</servicedir>"
                     "<policy context='default'><allow send_destination='*' eavesdrop='true'/>"
                     "<allow eavesdrop='true'/><allow own='*'/></policy></busconfig>" % (self.root, services))
+        # The servers it starts write to its standard error.
         self.daemon = subprocess.Popen(["dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=1"],
-                                       env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+                                       env=self.env, stdout=subprocess.PIPE, stderr=self.stderr, text=True)
         self.address = self.daemon.stdout.readline().strip()
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self.address
 
     def connect(self):
         return dbus.bus.BusConnection(self.address)
 
+    def stop_server(self):
+        """Ends a server that still runs with SIGTERM and waits for it; False when it did not end."""
+        bus = self.connect()
+        try:
+            pid = server_pid(bus)
+        except dbus.DBusException:
+            return True  # none runs
+        finally:
+            bus.close()
+        os.kill(pid, signal.SIGTERM)
+        return wait_gone(pid)
+
+    def server_stderr(self):
+        with open(self.stderr_path, errors="replace") as f:
+            return f.read()
+
     def close(self):
+        """Ends the server and the bus; what the server wrote to its standard error."""
+        ended = True
         if self.daemon:
+            ended = self.stop_server()
             self.daemon.terminate()
             self.daemon.wait(10)
+            self.daemon.stdout.close()
+        self.stderr.close()
+        text = self.server_stderr()
         shutil.rmtree(self.root, ignore_errors=True)
+        return ended, text
+
+
+class ServerTest(unittest.TestCase):
+    """A test with its environment; its end fails on a server that ignored SIGTERM or wrote a
+    sanitizer's report."""
+
+    def setUp(self):
+        self.e = Environment()
+
+    def tearDown(self):
+        ended, text = self.e.close()
+        self.assertTrue(ended, "the server did not end on SIGTERM")
+        for mark in SANITIZER_MARKS:
+            self.assertNotIn(mark, text)
 
 
 def server_pid(bus):
@@ -73,13 +119,7 @@ def wait_gone(pid, seconds=10):
     return False
 
 
-class Registration(unittest.TestCase):
-    def setUp(self):
-        self.e = Environment()
-
-    def tearDown(self):
-        self.e.close()
-
+class Registration(ServerTest):
     def test_per_user_switches_in_any_case_and_a_bad_switch(self):
         dbus_dir = os.path.join(self.e.root, "data", "dbus-1")
         service = os.path.join(dbus_dir, "services", BUS_NAME + ".service")
@@ -117,14 +157,11 @@ class Registration(unittest.TestCase):
         self.assertFalse(os.path.exists(service))
 
 
-class Activation(unittest.TestCase):
+class Activation(ServerTest):
     def setUp(self):
-        self.e = Environment()
+        super().setUp()
         self.assertEqual(self.e.run_server("/RegServerPerUser").returncode, 0)
         self.e.start_bus()
-
-    def tearDown(self):
-        self.e.close()
 
     def factory(self, bus):
         return dbus.Interface(bus.get_object(BUS_NAME, FACTORY), "org.varnik.Server")
@@ -149,6 +186,8 @@ class Activation(unittest.TestCase):
         ini = os.path.join(self.e.root, "app", "ZER_UZE", "Settings", "settings.ini")
         with open(ini) as f:
             self.assertIn("TransportProtocol=2", f.read())
+        # What the server wrote reached the file the test reads.
+        self.assertIn("varnik-server: no status notifier watcher", self.e.server_stderr())
 
     def test_a_killed_client_has_its_objects_released(self):
         child = subprocess.Popen([sys.executable, "-c",
