@@ -7,7 +7,7 @@
 
 #include "fbh21_rig.hpp"
 #include "platform/clock.hpp"
-#include "platform/fixed_local_time.hpp"
+#include "platform/fake_clock.hpp"
 
 namespace varnik::server::testing {
 namespace {
@@ -46,11 +46,8 @@ std::vector<std::string> names(const Outcome& o) {
 
 class Fbh21NoListener : public ::testing::TestWithParam<Transport> {
  protected:
-  void SetUp() override { previous = platform::setClock(&clock); }
-  void TearDown() override { platform::setClock(previous); }
   // A fixed local time, so that two runs log the same.
-  varnik::testing::FixedLocalTime clock{{2026, 5, 4, 11, 12, 13, 140}};
-  platform::ClockSource* previous = nullptr;
+  varnik::testing::FakeClock clock{{2026, 5, 4, 11, 12, 13, 140}, varnik::testing::FakeClock::Monotonic::real};
 };
 
 TEST_P(Fbh21NoListener, EventsAndFrameTextsAreMadeOnlyForASinkOrTheLog) {

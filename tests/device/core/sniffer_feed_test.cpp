@@ -12,13 +12,13 @@
 
 #include "device_rig.hpp"
 #include "platform/clock.hpp"
-#include "platform/fixed_local_time.hpp"
+#include "platform/fake_clock.hpp"
 #include "platform/text.hpp"
 
 namespace varnik::device::testing {
 namespace {
 
-using varnik::testing::FixedLocalTime;
+using varnik::testing::FakeClock;
 
 // 14.03.2026 09:26:53:589
 constexpr platform::LocalDateTime kLocal{2026, 3, 14, 9, 26, 53, 589};
@@ -34,7 +34,6 @@ class SnifferFeed : public ::testing::TestWithParam<Transport> {
   SnifferFeed() : rig(GetParam(), TPacketFormat::protocol_Type1) {}
 
   void SetUp() override {
-    previousClock = platform::setClock(&clock);
     char tmpl[] = "/tmp/varnik-sniffer-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     folder = tmpl;
@@ -58,10 +57,7 @@ class SnifferFeed : public ::testing::TestWithParam<Transport> {
     ASSERT_EQ(rig.open(), 0);
   }
 
-  void TearDown() override {
-    platform::setClock(previousClock);
-    std::filesystem::remove_all(folder);
-  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
 
   std::string logFile() const {
     std::ifstream in(folder / "trace.txt", std::ios::binary);
@@ -81,8 +77,7 @@ class SnifferFeed : public ::testing::TestWithParam<Transport> {
   static constexpr const char16_t* kAnswerHex =
       u"01 2D 20 30 4F 4B 04 80 80 80 80 80 80 05 30 34 32 30 03 ";
 
-  FixedLocalTime clock{kLocal};
-  platform::ClockSource* previousClock = nullptr;
+  FakeClock clock{kLocal, FakeClock::Monotonic::real};
   std::filesystem::path folder;
   DeviceRig rig;
   std::vector<Communication> sent, received;
@@ -226,12 +221,13 @@ TEST_P(SnifferFeed, TextsAreBuiltOnlyWhenSomeoneWantsThem) {
   EXPECT_EQ(rig.dev().ansiTextOutput(), "OK");
 }
 
-// A local time that moves on by a millisecond each time it is read.
-class MovingLocalTime : public FixedLocalTime {
+// A local time that moves on by a millisecond each time it is read; installed in place of
+// the fixture's clock for its lifetime.
+class MovingLocalTime : public FakeClock {
  public:
-  MovingLocalTime() : FixedLocalTime(kLocal) {}
+  MovingLocalTime() : FakeClock(kLocal, Monotonic::real) {}
   platform::LocalDateTime localNow() override {
-    platform::LocalDateTime t = FixedLocalTime::localNow();
+    platform::LocalDateTime t = FakeClock::localNow();
     t.millisecond = 100 + reads++;
     return t;
   }
@@ -242,11 +238,9 @@ class MovingLocalTime : public FixedLocalTime {
 // one time, and a second attempt has a time of its own.
 TEST_P(SnifferFeed, EachAttemptReadsTheTimeOnce) {
   MovingLocalTime moving;
-  platform::setClock(&moving);
   rig.sniffer().set_saveToFile_isOn(false);
   rig.sim().push_fault(sim::Fault::nak());
   ASSERT_TRUE(rig.run(0x30, "AB"));
-  platform::setClock(&clock);
   EXPECT_EQ(moving.reads, 2);
   ASSERT_EQ(sent.size(), 2u);
   ASSERT_EQ(received.size(), 2u);
