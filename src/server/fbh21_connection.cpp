@@ -295,7 +295,6 @@ bool TVARNIK_FBH21::run_Command(std::uint16_t command, const std::u16string& inp
 }
 
 bool TVARNIK_FBH21::check_LogicalError(std::int32_t command) {
-  if (!dm_) return true;
   device::TFiscalDevice& d = dm_->FiscalDevice1;
   bool error = false;
   if (packetFormat() == device::TPacketFormat::protocol_Type2) {

@@ -74,12 +74,11 @@ std::int32_t writeTest(const std::u16string& path) {
 }  // namespace
 
 void TVARNIK_FBH21::fire_OnAfterChangeSettings(std::int32_t settingsIndex, bool evenWhileOpening) {
-  if (!dm_ || (fOpenConnectionProcess && !evenWhileOpening)) return;
+  if (fOpenConnectionProcess && !evenWhileOpening) return;
   fireIf(dm_->settings().EventsMode.active_OnAfterSettingsChange, "OnAfterChangeSettings", {settingsIndex});
 }
 
 std::int32_t TVARNIK_FBH21::announce(std::int32_t result, std::int32_t settingsIndex, std::u16string_view failureLine) {
-  if (!dm_) return result;
   if (result == 0) {
     fire_OnAfterChangeSettings(settingsIndex);
     return result;
@@ -255,51 +254,48 @@ std::u16string groupFailure(std::u16string_view method) {
 
 }  // namespace
 
-std::int32_t TVARNIK_FBH21::set_ScriptEvents(bool active_OnBeforeScriptExecute, bool active_OnScriptRowExecute,
-                                             bool active_OnAfterScriptExecute, bool save_ToSettings) {
+std::int32_t TVARNIK_FBH21::set_EventGroup(std::initializer_list<EventSwitch> switches, bool save,
+                                           std::int32_t settingsIndex, std::u16string_view method) {
   const TComServer_GlobalSettings before = dm_->settings();
   TEventsMode& e = dm_->settings().EventsMode;
-  e.active_OnBeforeScriptExecute = active_OnBeforeScriptExecute;
-  e.active_OnScriptRowExecute = active_OnScriptRowExecute;
-  e.active_OnAfterScriptExecute = active_OnAfterScriptExecute;
-  return announce(save_ToSettings ? saveOrRestore(before) : 0, index::kScriptEvents, groupFailure(u"set_ScriptEvents"));
+  for (const EventSwitch& s : switches) e.*s.field = s.value;
+  return announce(save ? saveOrRestore(before) : 0, settingsIndex, groupFailure(method));
+}
+
+std::int32_t TVARNIK_FBH21::set_ScriptEvents(bool active_OnBeforeScriptExecute, bool active_OnScriptRowExecute,
+                                             bool active_OnAfterScriptExecute, bool save_ToSettings) {
+  return set_EventGroup({{&TEventsMode::active_OnBeforeScriptExecute, active_OnBeforeScriptExecute},
+                         {&TEventsMode::active_OnScriptRowExecute, active_OnScriptRowExecute},
+                         {&TEventsMode::active_OnAfterScriptExecute, active_OnAfterScriptExecute}},
+                        save_ToSettings, index::kScriptEvents, u"set_ScriptEvents");
 }
 
 std::int32_t TVARNIK_FBH21::set_FirstProgressEvents(bool active_OnFirstProgress_Init, bool active_OnFirstProgress_Loop,
                                                     bool active_OnFirstProgress_Complete, bool save_ToSettings) {
-  const TComServer_GlobalSettings before = dm_->settings();
-  TEventsMode& e = dm_->settings().EventsMode;
-  e.active_OnFirstProgress_Init = active_OnFirstProgress_Init;
-  e.active_OnFirstProgress_Loop = active_OnFirstProgress_Loop;
-  e.active_OnFirstProgress_Complete = active_OnFirstProgress_Complete;
-  return announce(save_ToSettings ? saveOrRestore(before) : 0, index::kFirstProgressEvents,
-                  groupFailure(u"set_FirstProgressEvents"));
+  return set_EventGroup({{&TEventsMode::active_OnFirstProgress_Init, active_OnFirstProgress_Init},
+                         {&TEventsMode::active_OnFirstProgress_Loop, active_OnFirstProgress_Loop},
+                         {&TEventsMode::active_OnFirstProgress_Complete, active_OnFirstProgress_Complete}},
+                        save_ToSettings, index::kFirstProgressEvents, u"set_FirstProgressEvents");
 }
 
 std::int32_t TVARNIK_FBH21::set_SecondProgressEvents(bool active_OnSecondProgress_Init,
                                                      bool active_OnSecondProgress_Loop,
                                                      bool active_OnSecondProgress_Complete, bool save_ToSettings) {
-  const TComServer_GlobalSettings before = dm_->settings();
-  TEventsMode& e = dm_->settings().EventsMode;
-  e.active_OnSecondProgress_Init = active_OnSecondProgress_Init;
-  e.active_OnSecondProgress_Loop = active_OnSecondProgress_Loop;
-  e.active_OnSecondProgress_Complete = active_OnSecondProgress_Complete;
-  return announce(save_ToSettings ? saveOrRestore(before) : 0, index::kSecondProgressEvents,
-                  groupFailure(u"set_SecondProgressEvents"));
+  return set_EventGroup({{&TEventsMode::active_OnSecondProgress_Init, active_OnSecondProgress_Init},
+                         {&TEventsMode::active_OnSecondProgress_Loop, active_OnSecondProgress_Loop},
+                         {&TEventsMode::active_OnSecondProgress_Complete, active_OnSecondProgress_Complete}},
+                        save_ToSettings, index::kSecondProgressEvents, u"set_SecondProgressEvents");
 }
 
 std::int32_t TVARNIK_FBH21::set_CommunicationEvents(bool active_OnSendCommand, bool active_OnWait,
                                                     bool active_OnReceiveAnswer, bool active_OnStatusChange,
                                                     bool active_OnError, bool save_ToSettings) {
-  const TComServer_GlobalSettings before = dm_->settings();
-  TEventsMode& e = dm_->settings().EventsMode;
-  e.active_OnSendCommand = active_OnSendCommand;
-  e.active_OnWait = active_OnWait;
-  e.active_OnReceiveAnswer = active_OnReceiveAnswer;
-  e.active_OnStatusChange = active_OnStatusChange;
-  e.active_OnError = active_OnError;
-  return announce(save_ToSettings ? saveOrRestore(before) : 0, index::kCommunicationEvents,
-                  groupFailure(u"set_CommunicationEvents"));
+  return set_EventGroup({{&TEventsMode::active_OnSendCommand, active_OnSendCommand},
+                         {&TEventsMode::active_OnWait, active_OnWait},
+                         {&TEventsMode::active_OnReceiveAnswer, active_OnReceiveAnswer},
+                         {&TEventsMode::active_OnStatusChange, active_OnStatusChange},
+                         {&TEventsMode::active_OnError, active_OnError}},
+                        save_ToSettings, index::kCommunicationEvents, u"set_CommunicationEvents");
 }
 
 std::int32_t TVARNIK_FBH21::set_BehaviorOnOpenClose(bool register_ActiveObjectOnStart,
@@ -318,10 +314,8 @@ std::int32_t TVARNIK_FBH21::set_BehaviorOnOpenClose(bool register_ActiveObjectOn
   return saveAndAnnounce(before, index::kBehaviorOnOpenClose, groupFailure(u"set_OpenCloseEvents"));
 }
 
-bool TVARNIK_FBH21::register_ActiveObject_OnStart() { return dm_ && dm_->settings().RegisterActiveObject_OnStart; }
-bool TVARNIK_FBH21::save_SettingsAfterOpenConnection() {
-  return !dm_ || dm_->settings().SaveSettings_AfterOpenConnection;
-}
+bool TVARNIK_FBH21::register_ActiveObject_OnStart() { return dm_->settings().RegisterActiveObject_OnStart; }
+bool TVARNIK_FBH21::save_SettingsAfterOpenConnection() { return dm_->settings().SaveSettings_AfterOpenConnection; }
 
 // ---------------------------------------------------------------------------------------
 // Connector properties

@@ -9,6 +9,7 @@ namespace varnik::server {
 
 namespace {
 
+using common::result_codes::kGeneral;
 using common::result_codes::kNotConnected;
 constexpr int kEnglishSlot = 1;  // the model components keep the English texts in slot 1
 
@@ -115,7 +116,7 @@ TPackagedMessageType TVARNIK_FBH21::type_PackagedMessage() {
 }
 
 std::int32_t TVARNIK_FBH21::count_StatusBytes() {
-  if (!dm_->settings().Connected.toDevice) return -1;
+  if (!dm_->settings().Connected.toDevice) return kGeneral;  // as the row's fallback
   return dm_->FiscalDevice1.lowLevel().statusBytes().ByteCountInUse();
 }
 

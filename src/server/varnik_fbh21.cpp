@@ -20,6 +20,7 @@ using automation::propertyGet;
 using automation::propertyPut;
 using automation::withEnum;
 using common::result_codes::kGeneral;
+using common::result_codes::kInvalidParameter;
 
 }  // namespace
 
@@ -179,6 +180,8 @@ const automation::Interface& TVARNIK_FBH21::dispatchTable() {
           method<&C::itIs_SummerDTFor>("itIs_SummerDTFor", 0x138, {"aYear", "aMonth", "aDay", "aHour", "aMin", "aSec"}),
           method<&C::cancel_Loop>("cancel_Loop", 0x139, {}, Dispatch::Immediate),
       },
+      // A reply text cut at U+0000 is told as an invalid parameter (textCut).
+      kInvalidParameter,
   };
   return table;
 }
@@ -256,7 +259,6 @@ void TVARNIK_FBH21::create_DataModule() {
 
 
 std::int32_t TVARNIK_FBH21::init_Sniffers() {
-  if (!dm_) return -1;
   try {
     for (device::TConnector* c : {static_cast<device::TConnector*>(&dm_->FiscalDevice1.RS232()),
                                   static_cast<device::TConnector*>(&dm_->FiscalDevice1.TCPIP())}) {
@@ -271,7 +273,7 @@ std::int32_t TVARNIK_FBH21::init_Sniffers() {
     }
     return 0;
   } catch (...) {
-    return -1;
+    return kGeneral;
   }
 }
 

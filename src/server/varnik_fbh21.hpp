@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -215,6 +216,14 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
                                std::u16string_view failureLine);
   bool onOpenSwitch(OnOpenSwitch which);
   void put_onOpenSwitch(OnOpenSwitch which, bool Value);
+  // One event group's switches, each with its new value; saved when `save` asks for it and
+  // announced under `settingsIndex`, a failure naming the group's member `method`.
+  struct EventSwitch {
+    bool TEventsMode::*field;
+    bool value;
+  };
+  std::int32_t set_EventGroup(std::initializer_list<EventSwitch> switches, bool save, std::int32_t settingsIndex,
+                              std::u16string_view method);
 
   // ---- status (fbh21_status.cpp)
   bool connectedStatusBit(int byteIndex, int bitIndex);
