@@ -51,6 +51,21 @@ class Client : public varnik::testing::BusClient {
     sd_bus_message_unref(reply);
     return v;
   }
+  // execute_Command_01: the reply's result and output text (-999 and no text after a failed call).
+  struct CommandReply {
+    std::int32_t result = -999;
+    std::string text;
+  };
+  CommandReply command01(const std::string& path, std::int32_t command, const char* input, const char* output) {
+    sd_bus_message* reply = call(kBusName, path.c_str(), kIface, "execute_Command_01", [&](sd_bus_message* m) {
+      sd_bus_message_append(m, "iss", command, input, output);
+    });
+    CommandReply out;
+    const char* text = nullptr;
+    if (reply != nullptr && sd_bus_message_read(reply, "is", &out.result, &text) >= 0) out.text = text;
+    sd_bus_message_unref(reply);
+    return out;
+  }
   bool object(const std::string& path, const char* member) {
     std::string error;
     sd_bus_message* r = call(kBusName, path.c_str(), kObject, member, nullptr, &error);
@@ -157,19 +172,13 @@ TEST_F(Fbh21Bus, EventsReachTheAdvisedClientOnlyInOrderBeforeTheReply) {
 TEST_F(Fbh21Bus, TheReplyCarriesTheResultThenTheOutputs) {
   Client client(bus.address());
   const std::string path = opened(client, true);
-  sd_bus_message* reply = client.call(kBusName, path.c_str(), kIface, "execute_Command_01", [](sd_bus_message* m) {
-    sd_bus_message_append(m, "iss", std::int32_t{48}, "1", "old");
-  });
+  const Client::CommandReply first = client.command01(path, 48, "1", "old");
+  EXPECT_EQ(first.result, 0);
+  EXPECT_EQ(first.text, "0") << "the device's answer in place of what the client passed";
+  sd_bus_message* reply = client.call(kBusName, path.c_str(), kIface, "execute_Command_02",
+                                      [](sd_bus_message* m) { sd_bus_message_append(m, "is", std::int32_t{48}, "1"); });
   ASSERT_NE(reply, nullptr);
-  std::int32_t result = -999;
   const char* text = nullptr;
-  ASSERT_GE(sd_bus_message_read(reply, "is", &result, &text), 0);
-  EXPECT_EQ(result, 0);
-  EXPECT_STREQ(text, "0") << "the device's answer in place of what the client passed";
-  sd_bus_message_unref(reply);
-  reply = client.call(kBusName, path.c_str(), kIface, "execute_Command_02",
-                      [](sd_bus_message* m) { sd_bus_message_append(m, "is", std::int32_t{48}, "1"); });
-  ASSERT_NE(reply, nullptr);
   ASSERT_GE(sd_bus_message_read(reply, "s", &text), 0);
   EXPECT_STREQ(text, "0");
   sd_bus_message_unref(reply);
@@ -192,16 +201,9 @@ TEST_F(Fbh21Bus, ACutAnswerKeepsTheResultOfTheExecutedCommandAndOnErrorTellsTheC
   });
   const std::string path = opened(client);
   ASSERT_TRUE(client.object(path, "Advise"));
-  sd_bus_message* reply = client.call(kBusName, path.c_str(), kIface, "execute_Command_01", [](sd_bus_message* m) {
-    sd_bus_message_append(m, "iss", std::int32_t{33}, "[\\00]", "");
-  });
-  ASSERT_NE(reply, nullptr);
-  std::int32_t result = -999;
-  const char* text = nullptr;
-  ASSERT_GE(sd_bus_message_read(reply, "is", &result, &text), 0);
-  EXPECT_EQ(result, 0) << "the command the device executed does not look failed";
-  EXPECT_STREQ(text, "0\tab");
-  sd_bus_message_unref(reply);
+  const Client::CommandReply cut = client.command01(path, 33, "[\\00]", "");
+  EXPECT_EQ(cut.result, 0) << "the command the device executed does not look failed";
+  EXPECT_EQ(cut.text, "0\tab");
   // The signals came before the reply; they are handed out now.
   client.processUntil([&] { return !errorCodes.empty(); }, 2s);
   EXPECT_EQ(errorCodes, std::vector<std::int32_t>{-9});
