@@ -128,7 +128,7 @@ void TLogFile::Assign(const TLogFile& source) {
 void TLogFile::set_FileFormat(TLogFileFormats v) {
   fileFormat_ = v;
   if (v == TLogFileFormats::txt) {
-    // The test for the extension is case-sensitive; the replacement is not, as before.
+    // The extension is looked for in lower case; once there, it is replaced in any case.
     if (fileName_.find(u".csv") != std::u16string::npos) fileName_ = replaceAllNoCase(fileName_, u".csv", u".txt");
   } else {
     if (fileName_.find(u".txt") != std::u16string::npos) fileName_ = replaceAllNoCase(fileName_, u".txt", u".csv");

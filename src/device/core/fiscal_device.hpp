@@ -178,7 +178,7 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
   // exchange's frames (the owner of the handlers above passes them on or logs them). While it
   // answers false and the sniffer writes no log file, the exchange builds no hex, texts or
   // times of its frames and fires neither OnSendCommand nor OnReceiveAnswer; the sniffer's
-  // counter still moves and OnWait and OnStatusChange fire as before. Unset: always built.
+  // counter still moves and OnWait and OnStatusChange still fire. Unset: always built.
   std::function<bool()> TrafficWanted;
 
   // ---- one device command ----

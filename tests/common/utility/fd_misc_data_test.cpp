@@ -174,8 +174,8 @@ TEST(FDMiscCsv, RoundTrips) {
   EXPECT_EQ(list.items(), (Items{u"a", u"b"}));
 }
 
-// Lines written before quotes were doubled read as they always did: a value whose quote
-// inside was not doubled is the text before the next ";", without its own quotes.
+// Files written without doubled quotes stay readable: a value whose quote inside is not
+// doubled is the text before the next ";", without its own quotes.
 TEST(FDMiscCsv, LinesOfOlderFilesReadAsBefore) {
   struct Case {
     const char16_t* line;

@@ -129,7 +129,7 @@ TEST_F(ScriptRun, StopAfterErrorSetsTheSwitch) {
     EXPECT_TRUE(rig.run(c.row));
     EXPECT_EQ(rig.engine.stopOnError(), c.after) << platform::toUtf8(c.row);
   }
-  // Switched off, a failing row no longer ends the run, but the run still fails by it.
+  // Switched off, a failing row does not end the run, but the run still fails by it.
   rig.engine.set_stopOnError(true);
   EXPECT_FALSE(rig.run(u"var:string:s:x\nstop_after_error:false\nset:var:nothing:1\nprint:var:s"));
   EXPECT_EQ(rig.prints.size(), 1u);
