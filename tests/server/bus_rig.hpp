@@ -95,6 +95,14 @@ class Child {
 };
 
 // Whether a text holds the report of a sanitizer (address, undefined behaviour, thread).
+// The whole of a file ("" when it cannot be read).
+inline std::string readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 inline bool hasSanitizerReport(const std::string& text) {
   for (const char* mark : {"ERROR: AddressSanitizer", "WARNING: ThreadSanitizer", "runtime error:"})
     if (text.find(mark) != std::string::npos) return true;
@@ -124,12 +132,7 @@ class ServerProcess {
 
   pid_t pid() const { return child_.pid(); }
   int waitFor(std::chrono::milliseconds timeout) { return child_.waitFor(timeout); }
-  std::string stderrText() const {
-    std::ifstream in(stderrPath_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string stderrText() const { return readFile(stderrPath_); }
 
  private:
   TempDir dir_;

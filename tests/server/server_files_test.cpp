@@ -19,13 +19,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kIface = "org.varnik.IVARNIK_FBH21";
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class ServerFiles : public ::testing::Test {
  protected:
   ServerFiles() {

@@ -38,13 +38,6 @@ struct Watcher {
   std::string registered, sender;
 };
 
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(Tray, RegistersShowsItsMenuAndExitEndsAfterSaving) {
   TempDir root;
   ::setenv("VARNIK_COMMON_APPDATA", (root.path / "app").c_str(), 1);
