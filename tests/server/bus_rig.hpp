@@ -22,28 +22,15 @@
 #include <thread>
 #include <vector>
 
+#include "../device/description/temp_folder.hpp"
 #include "platform/automation/bus_server.hpp"
 
 extern char** environ;
 
 namespace varnik::testing {
 
-// A fresh temporary folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "varnik-server-XXXXXX").string();
-    path = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::filesystem::path path;
-};
+using TempDir = varnik::device::test_files::TempFolder;
+using varnik::device::test_files::readFile;
 
 // Starts a program with arguments; the child is ended (SIGKILL) when the object goes unless
 // it has been waited for.
@@ -95,14 +82,6 @@ class Child {
 };
 
 // Whether a text holds the report of a sanitizer (address, undefined behaviour, thread).
-// The whole of a file ("" when it cannot be read).
-inline std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 inline bool hasSanitizerReport(const std::string& text) {
   for (const char* mark : {"ERROR: AddressSanitizer", "WARNING: ThreadSanitizer", "runtime error:"})
     if (text.find(mark) != std::string::npos) return true;
@@ -222,9 +201,29 @@ class BusClient {
     return reply != nullptr;
   }
 
+  // The same, for a call whose reply starts with an Int32: that value, or -999 when the call
+  // failed.
+  std::int32_t callInt(const char* dest, const char* path, const char* iface, const char* member,
+                       const std::function<void(sd_bus_message*)>& build = nullptr, std::string* errorName = nullptr) {
+    sd_bus_message* reply = call(dest, path, iface, member, build, errorName);
+    std::int32_t v = -999;
+    if (reply != nullptr) sd_bus_message_read(reply, "i", &v);
+    sd_bus_message_unref(reply);
+    return v;
+  }
+
   // Asks the server's class factory for an object of the class (its name or CLSID); the
   // object's path, or "" with `errorName` set when the server refused.
   std::string createInstance(const char* className, std::string* errorName = nullptr);
+  // The same, asked again for up to five seconds while a server process is still starting.
+  std::string createWhenServing(const char* className) {
+    std::string path;
+    for (int i = 0; i < 100 && path.empty(); ++i) {
+      path = createInstance(className);
+      if (path.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return path;
+  }
 
   // Hands every signal of the interface that reaches this connection to `onSignal`, while the
   // connection runs (processUntil, or during a call); a second watch replaces the first.

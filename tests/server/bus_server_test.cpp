@@ -156,12 +156,8 @@ class BusServerTest : public ::testing::Test {
     return client.createInstance(name, error);
   }
   std::int32_t callInt(BusClient& c, const std::string& path, const char* member, std::int32_t arg) {
-    sd_bus_message* r = c.call(kBusName, path.c_str(), kIface, member,
-                               [&](sd_bus_message* m) { sd_bus_message_append(m, "i", arg); });
-    std::int32_t v = -999;
-    if (r != nullptr) sd_bus_message_read(r, "i", &v);
-    sd_bus_message_unref(r);
-    return v;
+    return c.callInt(kBusName, path.c_str(), kIface, member,
+                     [&](sd_bus_message* m) { sd_bus_message_append(m, "i", arg); });
   }
 
   PrivateBus bus;

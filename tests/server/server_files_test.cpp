@@ -30,21 +30,10 @@ class ServerFiles : public ::testing::Test {
   }
   fs::path base() const { return root.path / "app" / "ZER_UZE"; }
   // An object of the server, once the server serves.
-  std::string create(BusClient& client) {
-    std::string path;
-    for (int i = 0; i < 100 && path.empty(); ++i) {
-      path = client.createInstance("VARNIK_FBH21");
-      if (path.empty()) std::this_thread::sleep_for(50ms);
-    }
-    return path;
-  }
+  std::string create(BusClient& client) { return client.createWhenServing("VARNIK_FBH21"); }
   std::int32_t callInt(BusClient& client, const std::string& path, const char* member,
                        const std::function<void(sd_bus_message*)>& args = nullptr) {
-    sd_bus_message* r = client.call("org.varnik.Server", path.c_str(), kIface, member, args);
-    std::int32_t v = -999;
-    if (r != nullptr) sd_bus_message_read(r, "i", &v);
-    sd_bus_message_unref(r);
-    return v;
+    return client.callInt("org.varnik.Server", path.c_str(), kIface, member, args);
   }
 
   TempDir root;

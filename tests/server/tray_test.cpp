@@ -156,11 +156,7 @@ TEST(Tray, TerminationSignalEndsTheServerInOrder) {
     ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
     ServerProcess server({VARNIK_SERVER_PATH});
     BusClient client(bus.address());
-    std::string path;
-    for (int i = 0; i < 100 && path.empty(); ++i) {
-      path = client.createInstance("VARNIK_FBH21");
-      if (path.empty()) std::this_thread::sleep_for(50ms);
-    }
+    const std::string path = client.createWhenServing("VARNIK_FBH21");
     ASSERT_FALSE(path.empty());
     sd_bus_slot* script = nullptr;
     if (looping) {

@@ -1,4 +1,5 @@
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the system's temporary folder, removed with everything in it (its
+// owner's rights given back first, for a test that took them away), and the whole of a file.
 #pragma once
 
 #include <stdlib.h>
@@ -20,6 +21,7 @@ class TempFolder {
   }
   ~TempFolder() {
     std::error_code ec;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
     std::filesystem::remove_all(path, ec);
   }
   TempFolder(const TempFolder&) = delete;
@@ -29,6 +31,7 @@ class TempFolder {
   std::filesystem::path path;
 };
 
+// "" when the file cannot be read.
 inline std::string readFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;
