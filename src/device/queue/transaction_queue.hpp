@@ -230,7 +230,7 @@ class TTQErrorsItem : public platform::CollectionItem {
   std::u16string Input;
   std::u16string Output;
   TStatusTexts sb;
-  std::int32_t ErrorCode = -1;
+  std::int32_t ErrorCode = common::result_codes::kGeneral;
   std::u16string ErrorMessage = u"General error / Unknown error.";
 };
 
