@@ -3,6 +3,7 @@
 // scripts and closing.
 #include <array>
 
+#include "common/frame/frame_codec.hpp"
 #include "device/description/value_text.hpp"
 #include "server/fbh21_input.hpp"
 #include "server/varnik_fbh21.hpp"
@@ -15,7 +16,7 @@ namespace codes = common::result_codes;
 
 constexpr std::uint16_t kStatusCommand = 74;
 constexpr std::uint16_t kInfoCommand = 90;
-constexpr std::int32_t kMaxCommand = 65535;
+constexpr std::int32_t kMaxCommand = frame::kMaxCommandNumber;
 constexpr int kOpenAttempts = 3;
 constexpr std::uint32_t kAttemptPauseMs = 100;
 constexpr std::uint32_t kSettlePauseMs = 20;

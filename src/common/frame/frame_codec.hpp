@@ -40,8 +40,11 @@ inline constexpr std::size_t kRequestFooterSize = 6;
 constexpr std::size_t requestSize(Format f, std::size_t dataSize) {
   return requestHeaderSize(f) + dataSize + kRequestFooterSize;
 }
+// The highest command number any frame carries: the command is one 16-bit word, and a larger
+// number cut to 16 bits would reach the device as another command.
+inline constexpr std::int32_t kMaxCommandNumber = 0xFFFF;
 // The highest command number the format carries.
-constexpr std::uint32_t maxCommand(Format f) { return f == Format::Type1 ? 0xFF : 0xFFFF; }
+constexpr std::uint32_t maxCommand(Format f) { return f == Format::Type1 ? 0xFF : kMaxCommandNumber; }
 
 void encodeWord(std::uint16_t value, std::span<std::uint8_t, 4> out);
 // Each byte minus 0x30 is a nibble, taken without a range check, as devices send it.

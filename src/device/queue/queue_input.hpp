@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/frame/frame_codec.hpp"
+
 namespace varnik::device::queue_input {
 
-// A device command number is one 16-bit word; a larger number would reach the device as
-// another command.
-inline constexpr std::int32_t kMaxCommand = 0xFFFF;
+inline constexpr std::int32_t kMaxCommand = frame::kMaxCommandNumber;
 
 // A decimal 32-bit integer with an optional sign; blanks around it are allowed.
 bool parseInteger(std::u16string_view text, std::int32_t& value);

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "common/errors/err_container.hpp"
+#include "common/frame/frame_codec.hpp"
 #include "common/errors/result_codes.hpp"
 #include "common/utility/fd_misc.hpp"
 #include "device/core/fiscal_device.hpp"
@@ -49,8 +50,8 @@ using TPrintValueEvent = TBeforeRowExecuteEvent;
 
 class TScriptEngine : public platform::Component {
  public:
-  // A command number is 16 bits on the wire; a padding longer than this is refused.
-  static constexpr std::int64_t kMaxCommand = 65535;
+  static constexpr std::int64_t kMaxCommand = frame::kMaxCommandNumber;
+  // A padding longer than this is refused.
   static constexpr std::int64_t kMaxPadLength = 65535;
   // Longer pauses are taken in steps of this many milliseconds, with the thread's messages
   // processed and the interrupt looked at after each.
