@@ -240,6 +240,10 @@ struct BusServer::Impl {
 
   std::mutex queueMutex;
   std::deque<std::function<void(sd_bus*)>> queue;
+  // The bus thread waits in poll (or is about to): only then does a post wake it through
+  // wakeFd. Set under queueMutex once the queue was seen empty; cleared by the post that wakes
+  // it and by the bus thread when poll returns.
+  std::atomic<bool> sleeping{false};
 
   // Bus thread only.
   std::map<std::uint64_t, std::unique_ptr<Entry>> entries;
@@ -262,10 +266,13 @@ struct BusServer::Impl {
       : library(lib), factories(std::move(f)), options(std::move(o)) {}
 
   void post(std::function<void(sd_bus*)> fn) {
+    bool wake;
     {
       std::lock_guard lock(queueMutex);
       queue.push_back(std::move(fn));
+      wake = sleeping.exchange(false);
     }
+    if (!wake) return;  // awake: it runs the queue before it waits again
     const std::uint64_t one = 1;
     [[maybe_unused]] ssize_t n = ::write(wakeFd, &one, sizeof one);
   }
@@ -337,8 +344,10 @@ struct BusServer::Impl {
       {
         std::lock_guard lock(queueMutex);
         if (!queue.empty()) continue;
+        sleeping.store(true);
       }
       pollOnce(busLost);
+      sleeping.store(false);
     }
     runQueue();
     if (bus != nullptr && !busLost) sd_bus_flush(bus);
@@ -360,7 +369,7 @@ struct BusServer::Impl {
         timeoutMs = until > now ? static_cast<int>((until - now + 999) / 1000) : 0;
       }
     }
-    ::poll(fds, n, timeoutMs);
+    if (::poll(fds, n, timeoutMs) <= 0 || (fds[0].revents & POLLIN) == 0) return;
     std::uint64_t drained;
     [[maybe_unused]] ssize_t got = ::read(wakeFd, &drained, sizeof drained);
   }
