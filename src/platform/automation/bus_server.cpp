@@ -109,6 +109,15 @@ std::uint64_t nowUs() {
   return static_cast<std::uint64_t>(ts.tv_sec) * 1000000u + ts.tv_nsec / 1000;
 }
 
+// One step of a spin: lets the other hardware thread of the core run meanwhile.
+inline void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
 std::string senderOf(sd_bus_message* m) {
   const char* sender = sd_bus_message_get_sender(m);
   return sender != nullptr ? sender : "";
@@ -398,7 +407,7 @@ struct BusServer::Impl {
         awaitedCall = 0;
         return false;
       }
-      __builtin_ia32_pause();
+      cpuRelax();
     }
     return true;
   }
