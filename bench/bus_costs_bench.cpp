@@ -6,8 +6,8 @@
 //   - the minimal service's call;
 //   - the server's trivial member lastError_Code;
 //   - execute_Command_01(74) (the status command) through the bus;
-//   - the server's CPU per status command (its process CPU clock, over a run of status
-//     commands only), and the minimal service's CPU per call;
+//   - the server's CPU per trivial member and per status command (its process CPU clock, over
+//     a run of that call only), and the minimal service's CPU per call;
 //   - the device component's customCommand(74) in this process against the same simulator
 //     (its time and the calling thread's CPU).
 // Printed: trivial member / minimal call (goal <= 1.15), (execute_Command_01 through the bus -
@@ -15,8 +15,9 @@
 // customCommand's time (goal <= 1.6; the same against customCommand's own CPU is printed too).
 //
 // VARNIK_BENCH_SERVER=<path>: another server executable is measured (an older build, say).
-// VARNIK_BENCH_CALLGRIND=<file>: the server runs under callgrind and writes its profile there
-// (the times are then meaningless; the profile shows what the server spends).
+// VARNIK_BENCH_CALLGRIND=<file>: the server runs under callgrind and writes its profiles there
+// (the times are then meaningless; the profiles show what the server spends): <file>.1 of the
+// run of trivial members alone, <file>.2 of the status commands alone, <file> of the rest.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -111,6 +112,19 @@ double threadCpuUs() {
 
 double us(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
+bool underCallgrind() {
+  const char* out = std::getenv("VARNIK_BENCH_CALLGRIND");
+  return out != nullptr && *out != '\0';
+}
+
+// Under callgrind: zeroes the server's counts ("-z") or writes a profile of what it counted
+// since ("--dump=<what>"), so that a profile holds one kind of call only.
+void profilerControl(pid_t server, const char* what) {
+  if (!underCallgrind()) return;
+  varnik::testing::Child control({"/usr/bin/callgrind_control", what, std::to_string(server)});
+  control.waitFor(std::chrono::seconds(30));
+}
+
 // The server process, started on the private bus; ended with SIGTERM.
 varnik::testing::Child startServer(const std::string& root) {
   ::setenv("VARNIK_COMMON_APPDATA", (root + "/app").c_str(), 1);
@@ -118,8 +132,9 @@ varnik::testing::Child startServer(const std::string& root) {
   ::unsetenv("DISPLAY");
   const char* other = std::getenv("VARNIK_BENCH_SERVER");
   std::vector<std::string> argv{other != nullptr && *other != '\0' ? other : VARNIK_SERVER_PATH, "/Automation"};
-  if (const char* out = std::getenv("VARNIK_BENCH_CALLGRIND"); out != nullptr && *out != '\0')
-    argv.insert(argv.begin(), {"/usr/bin/valgrind", "--tool=callgrind", std::string("--callgrind-out-file=") + out});
+  if (underCallgrind())
+    argv.insert(argv.begin(), {"/usr/bin/valgrind", "--tool=callgrind",
+                               std::string("--callgrind-out-file=") + std::getenv("VARNIK_BENCH_CALLGRIND")});
   return varnik::testing::Child(argv);
 }
 
@@ -190,11 +205,18 @@ void BM_ServerBesideMinimalService(benchmark::State& state) {
   }
   // The minimal service does nothing else meanwhile.
   const double minimalCpu = processCpuUs(minimal.pid()) - minimalCpu0;
-  // The server's CPU over status commands alone.
-  const double cpu0 = processCpuUs(server.pid());
-  for (std::int64_t i = 0; i < state.iterations(); ++i)
-    failures += callInt(client, path, "execute_Command_01", status) != 0;
-  const double serverCpu = processCpuUs(server.pid()) - cpu0;
+  // The server's CPU over one kind of call alone: the trivial member, then the status command.
+  // Under callgrind each run is a profile of its own (dumped as "trivial", then "status").
+  const auto serverRun = [&](const char* what, const std::function<void()>& call) {
+    profilerControl(server.pid(), "-z");
+    const double cpu0 = processCpuUs(server.pid());
+    for (std::int64_t i = 0; i < state.iterations(); ++i) call();
+    const double cpu = processCpuUs(server.pid()) - cpu0;
+    profilerControl(server.pid(), (std::string("--dump=") + what).c_str());
+    return cpu;
+  };
+  const double serverTrivialCpu = serverRun("trivial", calls[1]);
+  const double serverCpu = serverRun("status", calls[2]);
   callInt(client, path, "CLOSE_CONNECTION");
   client.callOk(automation::kBusName, path.c_str(), "org.varnik.Object", "Release");
   ::kill(server.pid(), SIGTERM);
@@ -227,6 +249,7 @@ void BM_ServerBesideMinimalService(benchmark::State& state) {
   state.counters["custom_command_us"] = customUs;
   state.counters["custom_command_cpu_us"] = customCpuUs;
   state.counters["server_cpu_per_status_us"] = serverCpuUs;
+  state.counters["server_cpu_per_trivial_us"] = serverTrivialCpu / n;
   state.counters["minimal_cpu_per_call_us"] = minimalCpu / n;
   state.counters["failures"] = static_cast<double>(failures);
   const double trivialRatio = trivialUs / minimalUs;

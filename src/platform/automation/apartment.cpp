@@ -1,8 +1,31 @@
 #include "platform/automation/apartment.hpp"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <exception>
+#include <utility>
 
 namespace varnik::platform::automation {
+
+namespace {
+
+// The thread sleeps on a futex word of its own rather than a condition variable: waking from
+// one, it would take the queue's lock back marked as contended, and its next unlock would cost
+// a system call for nobody.
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
+              std::atomic<std::uint32_t>::is_always_lock_free);
+
+void futexWait(std::atomic<std::uint32_t>& word, std::uint32_t asleep) {
+  ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, asleep, nullptr, nullptr, 0);
+}
+
+void futexWake(std::atomic<std::uint32_t>& word) {
+  ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+}  // namespace
 
 Apartment::Apartment() : thread_([this] { run(); }) {}
 
@@ -12,21 +35,33 @@ Apartment::~Apartment() {
 }
 
 bool Apartment::post(Task task) {
-  std::lock_guard lock(mutex_);
-  if (finishing_) return false;
-  tasks_.push_back(std::move(task));
-  wake_.notify_one();
+  bool wake;
+  {
+    std::lock_guard lock(mutex_);
+    if (finishing_) return false;
+    tasks_.push_back(std::move(task));
+    wake = std::exchange(waiting_, false);
+  }
+  if (wake) wakeUp();
   return true;
 }
 
 void Apartment::finish(Task last) {
+  bool wake;
   {
     std::lock_guard lock(mutex_);
     if (finishing_) return;
     if (last) tasks_.push_back(std::move(last));
     finishing_ = true;
+    wake = std::exchange(waiting_, false);
   }
-  wake_.notify_one();
+  if (wake) wakeUp();
+}
+
+// Only the post that found the thread waiting wakes it, after the queue's lock is given back.
+void Apartment::wakeUp() {
+  asleep_.store(0, std::memory_order_release);
+  futexWake(asleep_);
 }
 
 void Apartment::join() {
@@ -38,14 +73,19 @@ void Apartment::join() {
 
 void Apartment::run() {
   for (;;) {
-    Task task;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return finishing_ || !tasks_.empty(); });
-      if (tasks_.empty()) break;
-      task = std::move(tasks_.front());
-      tasks_.pop_front();
+    std::unique_lock lock(mutex_);
+    if (tasks_.empty()) {
+      if (finishing_) break;
+      // Marked under the lock, so that the next post sees it and wakes the thread.
+      asleep_.store(1, std::memory_order_relaxed);
+      waiting_ = true;
+      lock.unlock();
+      while (asleep_.load(std::memory_order_acquire) == 1) futexWait(asleep_, 1);
+      continue;
     }
+    Task task = std::move(tasks_.front());
+    tasks_.pop_front();
+    lock.unlock();
     task();
   }
 }

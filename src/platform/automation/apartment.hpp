@@ -5,7 +5,8 @@
 // cancellation, reaches it as an atomic flag set by an immediate member.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -35,11 +36,13 @@ class Apartment {
 
  private:
   void run();
+  void wakeUp();
 
   std::mutex mutex_;
-  std::condition_variable wake_;
   std::deque<Task> tasks_;
   bool finishing_ = false;
+  bool waiting_ = false;                 // the thread waits for a task; under mutex_
+  std::atomic<std::uint32_t> asleep_{0};  // what it sleeps on: 1 until a post wakes it
   std::thread thread_;
 };
 

@@ -15,7 +15,9 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/automation/apartment.hpp"
 #include "platform/automation/bus_names.hpp"
@@ -101,6 +103,21 @@ sd_bus_message* unrefOnBusThread(sd_bus_message* m) {
 // built) is one of these; it is released on the bus thread only.
 using BusMessage = BusHandle<sd_bus_message, sd_bus_message_ref, unrefOnBusThread>;
 
+std::uint64_t nowUs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000000u + ts.tv_nsec / 1000;
+}
+
+// One step of a spin: lets the other hardware thread of the core run meanwhile.
+inline void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
 std::string senderOf(sd_bus_message* m) {
   const char* sender = sd_bus_message_get_sender(m);
   return sender != nullptr ? sender : "";
@@ -119,6 +136,7 @@ struct BusServer::Impl {
     std::string failure;
     bool failed = false;
     bool destroyAsked = false;  // the member asked for the object's end (DestroyInstance)
+    std::uint64_t tookUs = 0;   // from its posting to its result, the apartment's wake-up included
   };
 
   // The host one object sees; its calls come from the object's apartment.
@@ -167,6 +185,9 @@ struct BusServer::Impl {
     std::vector<Sink> sinks;
     std::uint32_t nextCookie = 1;
     bool registered = false;  // reachable on its path
+    std::size_t queuedCalls = 0;  // posted to the apartment and not answered yet
+    // The members whose last queued call came back within kSpinUs of its posting.
+    std::unordered_map<const Member*, bool> quick;
 
     void setSinks(std::vector<Sink> s) {
       sinks = std::move(s);
@@ -240,10 +261,26 @@ struct BusServer::Impl {
 
   std::mutex queueMutex;
   std::deque<std::function<void(sd_bus*)>> queue;
+  // The bus thread waits in poll (or is about to): only then does a post wake it through
+  // wakeFd. Set under queueMutex once the queue was seen empty; cleared by the post that wakes
+  // it and by the bus thread when poll returns.
+  std::atomic<bool> sleeping{false};
+  // Something is queued; set with each post, cleared when the queue is found empty.
+  std::atomic<bool> hasWork{false};
+
+  // A quick member's reply is awaited by spinning, up to kSpinUs after the call was posted,
+  // instead of in poll: an apartment that wakes and answers within that time then neither
+  // writes wakeFd nor has the bus thread put to sleep and woken again, which would cost
+  // about as long as the call itself. A member is quick once its last call on that object
+  // came back in time, and only a call to an idle apartment is awaited so. The bus is not
+  // read meanwhile, for at most kSpinUs.
+  static constexpr std::uint64_t kSpinUs = 20;
+  std::uint64_t awaitedCall = 0;  // bus thread only; 0 when it awaits none
+  std::uint64_t spinUntil = 0;
 
   // Bus thread only.
   std::map<std::uint64_t, std::unique_ptr<Entry>> entries;
-  std::map<std::string, std::uint64_t> byPath;
+  std::map<std::string, std::uint64_t, std::less<>> byPath;
   std::map<std::string, TrackHandle> clients;
   std::map<std::uint64_t, BusMessage> pending;  // queued calls waiting for their reply, by call
   std::map<std::uint32_t, std::uint64_t> rot;    // cookie -> object, in registration order
@@ -262,10 +299,14 @@ struct BusServer::Impl {
       : library(lib), factories(std::move(f)), options(std::move(o)) {}
 
   void post(std::function<void(sd_bus*)> fn) {
+    bool wake;
     {
       std::lock_guard lock(queueMutex);
       queue.push_back(std::move(fn));
+      hasWork.store(true, std::memory_order_release);
+      wake = sleeping.exchange(false);
     }
+    if (!wake) return;  // awake: it runs the queue before it waits again
     const std::uint64_t one = 1;
     [[maybe_unused]] ssize_t n = ::write(wakeFd, &one, sizeof one);
   }
@@ -298,7 +339,10 @@ struct BusServer::Impl {
       std::function<void(sd_bus*)> fn;
       {
         std::lock_guard lock(queueMutex);
-        if (queue.empty()) return;
+        if (queue.empty()) {
+          hasWork.store(false, std::memory_order_relaxed);
+          return;
+        }
         fn = std::move(queue.front());
         queue.pop_front();
       }
@@ -317,9 +361,14 @@ struct BusServer::Impl {
     if (bus != nullptr) bus = sd_bus_flush_close_unref(bus);
   }
 
+  // sd_bus_process runs until it has nothing more to do, and then again only once poll saw
+  // the connection ready or sd-bus's own time-out came (a message it holds already, a track
+  // to dispatch, a reply's time-out, as sd-bus tells through sd_bus_get_timeout): a wake-up
+  // through wakeFd alone, such as an apartment's reply, reads nothing from the bus.
   void loop() {
+    bool busDue = true;
     while (!(stopping && entries.empty())) {
-      if (!busLost) {
+      if (!busLost && busDue) {
         const int r = sd_bus_process(bus, nullptr);
         if (r < 0) {
           // The bus went away: nobody can reach the objects any more.
@@ -333,18 +382,38 @@ struct BusServer::Impl {
         }
       }
       runQueue();
+      while (awaitedCall != 0 && spinForWork()) runQueue();
       if (stopping && entries.empty()) break;
       {
         std::lock_guard lock(queueMutex);
-        if (!queue.empty()) continue;
+        if (!queue.empty()) {
+          busDue = true;
+          continue;
+        }
+        sleeping.store(true);
       }
-      pollOnce(busLost);
+      busDue = pollOnce(busLost);
+      sleeping.store(false);
+      runQueue();  // what woke it through wakeFd goes out before the bus is read again
     }
     runQueue();
     if (bus != nullptr && !busLost) sd_bus_flush(bus);
   }
 
-  void pollOnce(bool busDead) {
+  // True when something was posted before the awaited call's time ran out.
+  bool spinForWork() {
+    while (!hasWork.load(std::memory_order_acquire)) {
+      if (nowUs() >= spinUntil) {
+        awaitedCall = 0;
+        return false;
+      }
+      cpuRelax();
+    }
+    return true;
+  }
+
+  // Waits for the connection, sd-bus's time-out or wakeFd; true when sd_bus_process is due.
+  bool pollOnce(bool busDead) {
     pollfd fds[2] = {{wakeFd, POLLIN, 0}, {-1, 0, 0}};
     int n = 1;
     int timeoutMs = -1;
@@ -354,15 +423,17 @@ struct BusServer::Impl {
       n = 2;
       std::uint64_t until = 0;
       if (sd_bus_get_timeout(bus, &until) >= 0 && until != UINT64_MAX) {
-        timespec ts{};
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        const std::uint64_t now = static_cast<std::uint64_t>(ts.tv_sec) * 1000000u + ts.tv_nsec / 1000;
+        const std::uint64_t now = nowUs();
         timeoutMs = until > now ? static_cast<int>((until - now + 999) / 1000) : 0;
       }
     }
-    ::poll(fds, n, timeoutMs);
-    std::uint64_t drained;
-    [[maybe_unused]] ssize_t got = ::read(wakeFd, &drained, sizeof drained);
+    const int ready = ::poll(fds, n, timeoutMs);
+    if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
+      std::uint64_t drained;
+      [[maybe_unused]] ssize_t got = ::read(wakeFd, &drained, sizeof drained);
+    }
+    // Timed out, interrupted, or the connection is ready (or failed).
+    return ready <= 0 || fds[1].revents != 0;
   }
 
   void beginStop() {
@@ -377,7 +448,7 @@ struct BusServer::Impl {
   // ---- objects
 
   Entry* entryAt(const char* path) {
-    auto it = byPath.find(path != nullptr ? path : "");
+    auto it = byPath.find(std::string_view(path != nullptr ? path : ""));
     if (it == byPath.end()) return nullptr;
     return registeredEntry(it->second);
   }
@@ -671,10 +742,12 @@ struct BusServer::Impl {
   }
 
   int callMember(sd_bus_message* m, Entry& entry, const Member& row) {
-    if (!sd_bus_message_has_signature(m, row.inSignature().c_str()))
+    const std::string signature = row.inSignature();
+    if (!sd_bus_message_has_signature(m, signature.c_str()))
       return sd_bus_reply_method_errorf(m, SD_BUS_ERROR_INVALID_ARGS, "%s expects the arguments (%s)", row.name.c_str(),
-                                        row.inSignature().c_str());
+                                        signature.c_str());
     std::vector<Value> in;
+    in.reserve(signature.size());
     for (const Param& p : row.params) {
       if (p.dir == Direction::Out) continue;
       Value v;
@@ -685,29 +758,40 @@ struct BusServer::Impl {
     AutomationObject* object = entry.object.get();
     if (row.dispatch == Dispatch::Immediate) {
       Outcome outcome;
-      run(*object, row, in, outcome);
+      run(*object, row, std::move(in), outcome);
       reply(m, outcome);
       return 1;
     }
     const std::uint64_t call = hold(m);
     EntryHost* host = &entry.host;
-    const bool queued = entry.apartment->post([this, object, host, &row, call, in = std::move(in)] {
+    const std::uint64_t postedAt = nowUs();
+    const bool queued = entry.apartment->post([this, object, host, &row, call, postedAt, in = std::move(in)]() mutable {
       Outcome outcome;
       host->running = &outcome;
-      run(*object, row, in, outcome);
+      run(*object, row, std::move(in), outcome);
       host->running = nullptr;
-      post([this, id = host->id, call, outcome = std::move(outcome)](sd_bus*) { answer(id, call, outcome); });
+      outcome.tookUs = nowUs() - postedAt;
+      post([this, id = host->id, call, &row, outcome = std::move(outcome)](sd_bus*) { answer(id, call, row, outcome); });
     });
     if (!queued) {
       take(call);
       return sd_bus_reply_method_errorf(m, kErrDisconnected, "The object has been disconnected");
+    }
+    if (entry.queuedCalls++ == 0 && entry.quick[&row]) {
+      awaitedCall = call;
+      spinUntil = postedAt + kSpinUs;
     }
     return 1;
   }
 
   // The reply of a queued call, on the bus thread. A member that asked for its object's end
   // gets it only when its caller holds the object.
-  void answer(std::uint64_t id, std::uint64_t call, const Outcome& outcome) {
+  void answer(std::uint64_t id, std::uint64_t call, const Member& row, const Outcome& outcome) {
+    if (call == awaitedCall) awaitedCall = 0;
+    if (auto e = entries.find(id); e != entries.end()) {
+      --e->second->queuedCalls;
+      e->second->quick[&row] = outcome.tookUs <= kSpinUs;
+    }
     const BusMessage m = take(call);
     if (!m) return;
     if (outcome.destroyAsked && !outcome.failed) {
@@ -724,9 +808,9 @@ struct BusServer::Impl {
   }
 
   // One adapter at the edge turns a member's exception into the bus error.
-  static void run(AutomationObject& object, const Member& row, const std::vector<Value>& in, Outcome& o) {
+  static void run(AutomationObject& object, const Member& row, std::vector<Value> in, Outcome& o) {
     try {
-      o.call = invokeMember(object, row, in);
+      o.call = invokeMember(object, row, std::move(in));
     } catch (const std::exception& ex) {
       o.failed = true;
       o.failure = ex.what();

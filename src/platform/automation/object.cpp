@@ -25,12 +25,13 @@ bool cutAtNul(Value& v) {
 
 }  // namespace
 
-CallOutcome invokeMember(AutomationObject& object, const Member& member, const std::vector<Value>& inArgs) {
+CallOutcome invokeMember(AutomationObject& object, const Member& member, std::vector<Value> inArgs) {
   Invocation inv;
+  inv.params.reserve(member.params.size());
   std::size_t next = 0;
   for (const Param& p : member.params) {
     if (p.dir == Direction::Out || next >= inArgs.size()) inv.params.push_back(zeroOf(p.type));
-    else inv.params.push_back(inArgs[next++]);
+    else inv.params.push_back(std::move(inArgs[next++]));
   }
   // An immediate member runs on the bus thread, where the object's own state must not be
   // read: the precondition is the apartment's.
@@ -38,6 +39,7 @@ CallOutcome invokeMember(AutomationObject& object, const Member& member, const s
   else inv.result = member.fallback;
 
   CallOutcome out;
+  out.reply.reserve(member.params.size() + 1);
   if (member.result) out.reply.push_back(inv.result ? *inv.result : zeroOf(*member.result));
   for (std::size_t i = 0; i < member.params.size(); ++i)
     if (member.params[i].dir != Direction::In) out.reply.push_back(std::move(inv.params[i]));

@@ -84,6 +84,6 @@ struct CallOutcome {
 // U+0000 is cut at that character and the object's textCut is told with the interface's
 // cutTextResult; the member's result stands, so a command the device executed never looks
 // failed. Exceptions of the member pass to the caller.
-CallOutcome invokeMember(AutomationObject& object, const Member& member, const std::vector<Value>& inArgs);
+CallOutcome invokeMember(AutomationObject& object, const Member& member, std::vector<Value> inArgs);
 
 }  // namespace varnik::platform::automation
