@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/alerts.hpp"
 #include "platform/clock.hpp"
@@ -77,6 +78,7 @@ TErrContainer::~TErrContainer() {
 
 void TErrContainer::set_Language(TErrorLanguages value) {
   language_ = value;
+  previousValid_ = false;
   get_ErrorText(lastErrorCode_, static_cast<int>(language_), lastErrorMessage_);
   switch (value) {
     case TErrorLanguages::Romanian:
@@ -86,6 +88,13 @@ void TErrContainer::set_Language(TErrorLanguages value) {
 }
 
 void TErrContainer::store_LastErrorCode(std::int32_t value) {
+  // The text depends on the code and the language alone.
+  if (value == lastErrorCode_) return;
+  std::swap(previousCode_, lastErrorCode_);
+  lastErrorMessage_.swap(previousMessage_);
+  const bool known = previousValid_ && lastErrorCode_ == value;
+  previousValid_ = true;
+  if (known) return;
   lastErrorCode_ = value;
   get_ErrorText(value, static_cast<int>(language_), lastErrorMessage_);
 }

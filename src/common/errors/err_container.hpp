@@ -74,6 +74,12 @@ class TErrContainer : public platform::Component {
   TErrorLanguages language_ = TErrorLanguages::English;
   std::int32_t lastErrorCode_ = 0;
   std::u16string lastErrorMessage_;
+  // The code stored before the last one and its text in language_ (kept while the language
+  // stays): an operation that stores an interim code and then its result swaps the two
+  // texts back and forth instead of looking each up in the catalogue again.
+  std::int32_t previousCode_ = 0;
+  std::u16string previousMessage_;
+  bool previousValid_ = false;
   bool raiseMode_ = true;
   std::unique_ptr<TFolders> folders_;
   std::unique_ptr<TAccessTo> accessTo_;

@@ -96,6 +96,30 @@ TEST_F(ErrContainerTest, CodeAndMessageFollowTheCatalogueAndLanguage) {
   }
 }
 
+// An operation stores an interim code and then its result, again and again; the message
+// stays the text of the code stored last in the language chosen last, also when the
+// language changes between the two.
+TEST_F(ErrContainerTest, MessageFollowsEveryStoredCodeAcrossLanguageChanges) {
+  struct Step {
+    std::int32_t code;
+    TErrorLanguages language;
+  };
+  const Step steps[] = {
+      {-1, TErrorLanguages::English},   {0, TErrorLanguages::English},   {-1, TErrorLanguages::English},
+      {0, TErrorLanguages::Russian},    {-1, TErrorLanguages::Russian},  {-1, TErrorLanguages::Bulgarian},
+      {0, TErrorLanguages::Bulgarian},  {-1, TErrorLanguages::English},  {-100001, TErrorLanguages::English},
+      {-1, TErrorLanguages::English},   {-100001, TErrorLanguages::Poland}, {0, TErrorLanguages::Poland},
+      {-100001, TErrorLanguages::Poland}, {0, TErrorLanguages::English},
+  };
+  for (const Step& s : steps) {
+    if (s.language != errc_->Language()) errc_->set_Language(s.language);
+    errc_->store_LastErrorCode(s.code);
+    EXPECT_EQ(errc_->LastErrorCode(), s.code);
+    EXPECT_EQ(errc_->LastErrorMessage(), get_ErrorText(s.code, s.language))
+        << "code " << s.code << ", language " << static_cast<int>(s.language);
+  }
+}
+
 TEST_F(ErrContainerTest, NothingIsLoggedForCodeZeroOrWithLoggingOff) {
   errc_->set_LastErrorCode(-5);
   EXPECT_FALSE(fs::exists(logPath()));
