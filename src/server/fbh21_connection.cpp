@@ -315,7 +315,7 @@ bool TVARNIK_FBH21::check_LogicalError(std::int32_t command) {
   return error;
 }
 
-std::u16string TVARNIK_FBH21::prepare_Input(std::u16string_view text) {
+const std::u16string& TVARNIK_FBH21::prepare_Input(std::u16string_view text) {
   fInputWStr = server::prepare_Input(text, packetFormat());
   return fInputWStr;
 }
@@ -334,7 +334,7 @@ std::int32_t TVARNIK_FBH21::execute_Command_01(std::int32_t command, std::u16str
   } else if (transportOpen()) {
     try {
       fCmd = command;
-      const std::u16string input = prepare_Input(input_Value);
+      const std::u16string& input = prepare_Input(input_Value);
       if (!dm_->FiscalDevice1.customCommand(static_cast<std::uint16_t>(command), input, output_Value) ||
           check_LogicalError(command))
         result = errors().LastErrorCode();
@@ -365,7 +365,7 @@ std::u16string TVARNIK_FBH21::execute_Command_02(std::int32_t command, std::u16s
   if (transportOpen()) {
     try {
       fCmd = command;
-      const std::u16string input = prepare_Input(input_Value);
+      const std::u16string& input = prepare_Input(input_Value);
       std::u16string output;
       const bool exchanged = dm_->FiscalDevice1.customCommand(static_cast<std::uint16_t>(command), input, output);
       answer = output;

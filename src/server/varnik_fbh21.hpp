@@ -194,7 +194,8 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
   std::int32_t read_DeviceInfo();
   bool run_Command(std::uint16_t command, const std::u16string& input, std::int32_t& code, std::u16string& output);
   bool check_LogicalError(std::int32_t command);
-  std::u16string prepare_Input(std::u16string_view text);
+  // The input as the device gets it, kept as the object's last input.
+  const std::u16string& prepare_Input(std::u16string_view text);
   void finish_Open();
   // Whether the connector of the device component's communication type is open.
   bool transportOpen();
