@@ -19,12 +19,7 @@ namespace varnik::bench {
 // A member call of a VARNIK_FBH21 object; its Int32 result, or -999 when the call failed.
 inline std::int32_t callInt(testing::BusClient& client, const std::string& path, const char* member,
                             const std::function<void(sd_bus_message*)>& arguments = nullptr) {
-  sd_bus_message* reply = client.call(platform::automation::kBusName, path.c_str(), "org.varnik.IVARNIK_FBH21",
-                                      member, arguments);
-  std::int32_t v = -999;
-  if (reply != nullptr) sd_bus_message_read(reply, "i", &v);
-  sd_bus_message_unref(reply);
-  return v;
+  return client.callInt(platform::automation::kBusName, path.c_str(), "org.varnik.IVARNIK_FBH21", member, arguments);
 }
 
 struct LocalDevice {

@@ -301,13 +301,7 @@ TEST_F(BusServerTest, TextWithNulIsCutTheResultStandsAndTheObjectIsTold) {
   start();
   BusClient client(bus.address());
   const std::string path = create(client);
-  auto cutCode = [&] {
-    sd_bus_message* c = client.call(kBusName, path.c_str(), kIface, "cutCode");
-    std::int32_t v = -999;
-    if (c != nullptr) sd_bus_message_read(c, "i", &v);
-    sd_bus_message_unref(c);
-    return v;
-  };
+  auto cutCode = [&] { return client.callInt(kBusName, path.c_str(), kIface, "cutCode"); };
   EXPECT_EQ(cutCode(), 0);
   sd_bus_message* r = client.call(kBusName, path.c_str(), kIface, "withNul");
   ASSERT_NE(r, nullptr);
