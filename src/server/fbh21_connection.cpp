@@ -4,7 +4,9 @@
 #include <array>
 
 #include "common/frame/frame_codec.hpp"
+#include "common/utility/guarded.hpp"
 #include "device/description/value_text.hpp"
+#include "platform/text.hpp"
 #include "server/fbh21_input.hpp"
 #include "server/varnik_fbh21.hpp"
 
@@ -73,6 +75,7 @@ std::int32_t TVARNIK_FBH21::open_Connection() {
 
   TComServer_GlobalSettings& s = dm_->settings();
   if (s.Connected.toDevice) return 0;
+  fPortFailure.clear();
   std::int32_t result = codes::kGeneral;
   try {
     result = init_Sniffers();
@@ -92,7 +95,12 @@ std::int32_t TVARNIK_FBH21::open_Connection() {
   }
   if (result != 0) {
     CLOSE_CONNECTION();
-    errors().set_LastErrorCode(result);
+    // A transport that could not be opened is told with the device or host:port and the
+    // system's reason after the code's text, in the last error and in OnError.
+    errors().set_LastErrorCode(result, platform::fromUtf8(fPortFailure));
+    if (!fPortFailure.empty())
+      fireIf(s.EventsMode.active_OnError, "OnError",
+             {result, std::u16string(common::detail::trim(errors().LastErrorMessage()))});
     return result;
   }
   init_Sniffers();
@@ -198,6 +206,11 @@ std::int32_t TVARNIK_FBH21::connect_Device() {
       result = open_Port();
       opened = result == 0;
       if (!opened) dm_->FDMisc2.sleep_ForMSec(kAttemptPauseMs);
+    }
+    if (!opened) {
+      device::TFiscalDevice& d = dm_->FiscalDevice1;
+      fPortFailure = d.CommunicationType() == device::TCommunicationType::ct_TCPIP ? d.TCPIP().openFailure()
+                                                                                  : d.RS232().openFailure();
     }
     if (opened) {
       dm_->FDMisc2.sleep_ForMSec(kSettlePauseMs);

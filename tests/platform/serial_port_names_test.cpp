@@ -8,6 +8,7 @@
 #include "device/description/temp_folder.hpp"
 #include "platform/pty_pair.hpp"
 #include "platform/serial_port.hpp"
+#include "platform/tcp_client.hpp"
 
 namespace varnik::platform {
 namespace {
@@ -106,8 +107,8 @@ TEST(SerialPortNames, TheExampleIsWrittenOnlyWhenNoFileIsThere) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1) << "no temporary file left";
 }
 
-// A failed open names the device and the system's reason.
-TEST(SerialPortNames, AFailedOpenNamesTheDeviceAndTheReason) {
+// A failed open names the device or the peer and the system's reason.
+TEST(SerialPortNames, FailedOpensNameTheDeviceOrPeerAndTheReason) {
   SerialPort port;
   EXPECT_FALSE(port.openPath("/dev/no-such-tty"));
   EXPECT_EQ(port.lastError(), "/dev/no-such-tty: No such file or directory");
@@ -115,6 +116,13 @@ TEST(SerialPortNames, AFailedOpenNamesTheDeviceAndTheReason) {
   std::ofstream(dir.path / "plain") << "x";
   EXPECT_FALSE(port.openPath((dir.path / "plain").string()));
   EXPECT_EQ(port.lastError(), (dir.path / "plain").string() + ": not a terminal: Inappropriate ioctl for device");
+
+  TcpClient client;
+  client.setConnectTimeoutMs(2000);
+  for (const char* host : {"printer.invalid", "PRINTER.INVALID.", "invalid"}) {
+    EXPECT_FALSE(client.connect(host, 9100));
+    EXPECT_EQ(client.lastError(), std::string(host) + ":9100: Name or service not known");
+  }
 }
 
 }  // namespace

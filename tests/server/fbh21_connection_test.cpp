@@ -100,16 +100,7 @@ TEST_P(Fbh21Connection, AnUnknownDeviceLeavesThePortClosedAndFree) {
 
 TEST_P(Fbh21Connection, APortThatCannotOpenIsTriedThreeTimes) {
   if (GetParam() == Transport::Tcp) {
-    // A port that nobody listens on.
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(s);
-    ASSERT_EQ(rig.callInt("set_TCPIP", {std::u16string(u"127.0.0.1"), std::uint16_t(ntohs(a.sin_port))}), 0);
+    ASSERT_EQ(rig.callInt("set_TCPIP", {std::u16string(u"127.0.0.1"), refusedLoopbackPort()}), 0);
   } else {
     ::setenv("VARNIK_COM62", (rig.root() / "no-such-tty").c_str(), 1);
     ASSERT_EQ(rig.callInt("set_RS232", {std::int32_t{62}, std::int32_t{115200}}), 0);

@@ -1,6 +1,8 @@
 // The varnik-server executable started by a private bus, whose activation environment is not
 // the test's shell: the ports file in the user's configuration folder names the device of a
-// serial port, and /RegServerPerUser writes its commented example only when it is missing.
+// serial port, /RegServerPerUser writes its commented example only when it is missing, and an
+// open that fails tells the device or host:port and the system's reason, for VARNIK_FBH21
+// and for the older classes.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -153,6 +155,89 @@ TEST_F(SerialPortsBus, TheServerStartedByTheBusOpensTheDeviceThePortsFileNames) 
             0);
   ASSERT_EQ(client->callInt(path, kFbh21, "open_Connection"), 0) << client->callText(path, kFbh21, "lastError_Message");
   EXPECT_TRUE(client->release(path));
+}
+
+// The code and the start of the text stay the catalogue's; the device or host:port and the
+// system's reason follow, in lastError_Message and in OnError.
+TEST_F(SerialPortsBus, AFailedOpenOfVarnikFbh21NamesTheDeviceAndTheReason) {
+  const std::string missing = (root.path / "dev" / "ttyUSB0").string();
+  writePorts("COM" + std::to_string(kMissingPort) + "=" + missing + "\n");
+  ASSERT_EQ(registerServer(), 0);
+  startBus();
+  const std::uint16_t refused = refusedLoopbackPort();
+  struct Case {
+    const char* what;
+    std::function<void(sd_bus_message*)> transport;
+    const char* member;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"a missing serial device", [](sd_bus_message* m) { sd_bus_message_append(m, "ii", kMissingPort, 115200); },
+       "set_RS232", missing + ": No such file or directory"},
+      {"a refused loopback port", [&](sd_bus_message* m) { sd_bus_message_append(m, "sq", "127.0.0.1", refused); },
+       "set_TCPIP", "127.0.0.1:" + std::to_string(refused) + ": Connection refused"},
+      {"a name that does not resolve", [](sd_bus_message* m) { sd_bus_message_append(m, "sq", "till-printer.invalid", 9100); },
+       "set_TCPIP", "till-printer.invalid:9100: Name or service not known"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Client owner(bus->address());
+    owner.watchEvents("org.varnik.IVARNIKFBH21_Events");
+    const std::string path = owner.createWhenServing("VARNIK_FBH21");
+    ASSERT_FALSE(path.empty());
+    ASSERT_TRUE(owner.advise(path));
+    ASSERT_EQ(owner.callInt(path, kFbh21, c.member, c.transport), 0);
+    owner.events();
+    owner.seen.clear();
+    EXPECT_EQ(owner.callInt(path, kFbh21, "open_Connection"), -33022);
+    EXPECT_EQ(owner.callInt(path, kFbh21, "lastError_Code"), -33022);
+    const std::string message = "Device not connected: " + c.detail;
+    EXPECT_EQ(owner.callText(path, kFbh21, "lastError_Message"), message);
+    EXPECT_EQ(owner.events(), std::vector<std::string>{"OnError -33022 [" + message + "]"});
+    // The next member that fails on its own gives its own text, without the open's detail.
+    EXPECT_EQ(owner.callInt(path, kFbh21, "execute_Command_01",
+                            [](sd_bus_message* m) { sd_bus_message_append(m, "iss", 74, "", ""); }),
+              -33022);
+    EXPECT_EQ(owner.callText(path, kFbh21, "lastError_Message"), "Device not connected");
+    EXPECT_TRUE(owner.release(path));
+  }
+}
+
+TEST_F(SerialPortsBus, AFailedOpenOfTheOlderClassesNamesTheDeviceAndTheReason) {
+  const std::string missing = (root.path / "dev" / "ttyUSB0").string();
+  const std::string reason = missing + ": No such file or directory";
+  writePorts("COM" + std::to_string(kMissingPort) + "=" + missing + "\n");
+  ASSERT_EQ(registerServer(), 0);
+  startBus();
+  const auto portAndSpeed = [](sd_bus_message* m) { sd_bus_message_append(m, "ii", kMissingPort, 9600); };
+
+  {
+    Client owner(bus->address());
+    owner.watchEvents("org.varnik.IVARNIKEvents");
+    const std::string path = owner.createWhenServing("VARNIK");
+    ASSERT_FALSE(path.empty());
+    ASSERT_TRUE(owner.advise(path));
+    ASSERT_EQ(owner.callInt(path, "org.varnik.IVARNIK_BAH", "initFiscalDevice", portAndSpeed), 0);
+    EXPECT_EQ(owner.callInt(path, "org.varnik.IVARNIK_BAH", "Connect"), -3);
+    EXPECT_EQ(owner.callText(path, "org.varnik.IVARNIK_BAH", "LastErrorMessage"),
+              "Server can not open COM port. " + reason);
+    EXPECT_EQ(owner.events(), std::vector<std::string>{"ON_ERROR"});
+    EXPECT_TRUE(owner.release(path));
+  }
+  {
+    Client owner(bus->address());
+    owner.watchEvents("org.varnik.IKT810_Events");
+    const std::string path = owner.createWhenServing("KT810_AX");
+    ASSERT_FALSE(path.empty());
+    ASSERT_TRUE(owner.advise(path));
+    EXPECT_EQ(owner.callInt(path, "org.varnik.IKT810_FBH", "initAndConnectToFP_2", portAndSpeed), -3);
+    const std::string message = "Open error: " + reason;
+    EXPECT_EQ(owner.callText(path, "org.varnik.IKT810_FBH", "LastErrorMessage"), message);
+    const std::vector<std::string> events = owner.events();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events.rbegin()[1], "Error -3 [" + message + "]");
+    EXPECT_TRUE(owner.release(path));
+  }
 }
 
 }  // namespace
