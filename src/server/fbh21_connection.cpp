@@ -2,6 +2,7 @@
 // device information, the model recognised from the device's name), one device command,
 // scripts and closing.
 #include <array>
+#include <string>
 
 #include "common/frame/frame_codec.hpp"
 #include "common/utility/guarded.hpp"
@@ -176,26 +177,37 @@ bool TVARNIK_FBH21::select_Model(TDeviceModel model) {
 std::int32_t TVARNIK_FBH21::open_Port() {
   device::TFiscalDevice& d = dm_->FiscalDevice1;
   const TComServer_GlobalSettings& s = dm_->settings();
-  try {
-    switch (s.TransportProtocol) {
-      case TTransportProtocol::ctc_RS232:
-        d.set_CommunicationType(device::TCommunicationType::ct_RS232);
-        d.RS232().set_baudRate(s.BaudRate);
-        d.RS232().set_port(s.ComPort);
-        return d.RS232().openConnection();
-      case TTransportProtocol::ctc_TCPIP:
-        d.set_CommunicationType(device::TCommunicationType::ct_TCPIP);
-        // A port the settings file holds outside 0..65535 is not cut to another port.
-        if (s.TCPIP_Port < 0 || s.TCPIP_Port > 0xFFFF) return codes::kNotConnected;
-        d.TCPIP().set_Address(s.TCPIP_Address);
-        d.TCPIP().set_port(static_cast<std::uint16_t>(s.TCPIP_Port));
-        return d.TCPIP().openConnection();
-      default: return codes::kBadTransport;
+  fPortFailure.clear();
+  device::TConnector* tried = nullptr;
+  const std::int32_t result = [&]() -> std::int32_t {
+    try {
+      switch (s.TransportProtocol) {
+        case TTransportProtocol::ctc_RS232:
+          d.set_CommunicationType(device::TCommunicationType::ct_RS232);
+          d.RS232().set_baudRate(s.BaudRate);
+          d.RS232().set_port(s.ComPort);
+          tried = &d.RS232();
+          return d.RS232().openConnection();
+        case TTransportProtocol::ctc_TCPIP:
+          d.set_CommunicationType(device::TCommunicationType::ct_TCPIP);
+          // A port the settings file holds outside 0..65535 is not cut to another port.
+          if (s.TCPIP_Port < 0 || s.TCPIP_Port > 0xFFFF) {
+            fPortFailure = "TCPIP_Port " + std::to_string(s.TCPIP_Port) + " is outside 0..65535";
+            return codes::kNotConnected;
+          }
+          d.TCPIP().set_Address(s.TCPIP_Address);
+          d.TCPIP().set_port(static_cast<std::uint16_t>(s.TCPIP_Port));
+          tried = &d.TCPIP();
+          return d.TCPIP().openConnection();
+        default: return codes::kBadTransport;
+      }
+    } catch (...) {
+      // The connectors raise when opening fails while their error container is in raise mode.
+      return codes::kNotConnected;
     }
-  } catch (...) {
-    // The connectors raise when opening fails while their error container is in raise mode.
-    return codes::kNotConnected;
-  }
+  }();
+  if (result != 0 && tried != nullptr) fPortFailure = tried->openFailure();
+  return result;
 }
 
 std::int32_t TVARNIK_FBH21::connect_Device() {
@@ -206,11 +218,6 @@ std::int32_t TVARNIK_FBH21::connect_Device() {
       result = open_Port();
       opened = result == 0;
       if (!opened) dm_->FDMisc2.sleep_ForMSec(kAttemptPauseMs);
-    }
-    if (!opened) {
-      device::TFiscalDevice& d = dm_->FiscalDevice1;
-      fPortFailure = d.CommunicationType() == device::TCommunicationType::ct_TCPIP ? d.TCPIP().openFailure()
-                                                                                  : d.RS232().openFailure();
     }
     if (opened) {
       dm_->FDMisc2.sleep_ForMSec(kSettlePauseMs);

@@ -113,6 +113,18 @@ TEST_P(Fbh21Connection, APortThatCannotOpenIsTriedThreeTimes) {
   EXPECT_EQ(rig.callInt("lastError_Code"), -33022);
 }
 
+// A TCP port the settings file holds outside 16 bits opens nothing and says so.
+TEST_P(Fbh21Connection, ATcpPortOutsideSixteenBitsIsToldAtOpen) {
+  rig.dm().settings().TransportProtocol = TTransportProtocol::ctc_TCPIP;
+  rig.dm().settings().TCPIP_Port = 70000;
+  rig.host().clear();
+  EXPECT_EQ(open(), -33022);
+  const std::u16string message = u"Device not connected: TCPIP_Port 70000 is outside 0..65535";
+  EXPECT_EQ(at<std::u16string>(rig.call("lastError_Message")), message);
+  ASSERT_EQ(rig.events(), std::vector<std::string>{"OnError"});
+  EXPECT_EQ(std::get<std::u16string>(rig.host().fired().back().args.at(1)), message);
+}
+
 TEST_P(Fbh21Connection, CommandInputReachesTheDeviceByTheRules) {
   ASSERT_EQ(open(), 0);
   struct Case {
