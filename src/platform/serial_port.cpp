@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/serial_port_names.hpp"
 #include "platform/serial_speed.hpp"
 
 namespace varnik::platform {
@@ -61,12 +62,7 @@ void makeRaw(termios& t) {
 
 SerialPort::~SerialPort() { close(); }
 
-std::string SerialPort::devicePath(int portNumber) {
-  if (portNumber < 1) return {};
-  const std::string var = "VARNIK_COM" + std::to_string(portNumber);
-  if (const char* named = std::getenv(var.c_str()); named != nullptr && *named != '\0') return named;
-  return "/dev/ttyS" + std::to_string(portNumber - 1);
-}
+std::string SerialPort::devicePath(int portNumber) { return SerialPortNames::resolve(portNumber).path; }
 
 bool SerialPort::fail(const char* what) {
   lastErrno_ = errno;
@@ -75,39 +71,41 @@ bool SerialPort::fail(const char* what) {
 }
 
 bool SerialPort::open(int portNumber) {
-  const std::string path = devicePath(portNumber);
-  if (path.empty()) {
+  PortTarget target = SerialPortNames::resolve(portNumber);
+  if (target.path.empty()) {
+    close();
     errno = ENOENT;
-    return fail("no such port number");
+    if (!target.problem.empty()) return fail(target.problem.c_str());
+    return fail(("COM" + std::to_string(portNumber) + ": no such port number").c_str());
   }
-  return openPath(path);
+  return openPath(target.path);
 }
 
 bool SerialPort::openPath(const std::string& path) {
   close();
+  // Each failure names the device and the system's reason: "<path>: <reason>".
+  const auto refuse = [&](int fd, const char* what) {
+    const int reason = errno;
+    const std::string text = what != nullptr ? path + ": " + what : path;
+    errno = reason;
+    fail(text.c_str());
+    if (fd >= 0) ::close(fd);
+    errno = lastErrno_;
+    return false;
+  };
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return fail(("open " + path).c_str());
+  if (fd < 0) return refuse(-1, nullptr);
   // Exclusive use, as a Windows port opened without sharing: the flock refuses a second
   // open also to a process that TIOCEXCL does not stop.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    fail(("lock " + path).c_str());
-    ::close(fd);
-    errno = lastErrno_;
-    return false;
+    if (errno == EWOULDBLOCK) return refuse(fd, "in use by another open");
+    return refuse(fd, "lock");
   }
   termios t{};
-  if (::tcgetattr(fd, &t) != 0) {
-    fail(("not a terminal: " + path).c_str());
-    ::close(fd);
-    return false;
-  }
+  if (::tcgetattr(fd, &t) != 0) return refuse(fd, "not a terminal");
   ::ioctl(fd, TIOCEXCL);
   makeRaw(t);
-  if (::tcsetattr(fd, TCSANOW, &t) != 0) {
-    fail(("raw mode " + path).c_str());
-    ::close(fd);
-    return false;
-  }
+  if (::tcsetattr(fd, TCSANOW, &t) != 0) return refuse(fd, "raw mode");
   fd_ = fd;
   path_ = path;
   begin_ = end_ = 0;

@@ -3,8 +3,8 @@
 // raw mode (no line editing, echo, signals or character translation), while speed, byte
 // size, parity and stop bits keep what the driver reports until configure() sets them.
 //
-// Port numbers: port n opens the device named by the environment variable VARNIK_COM<n>
-// when it is set, else /dev/ttyS<n-1>.
+// Port numbers: port n opens the device that platform/serial_port_names.hpp gives for it
+// (the variable VARNIK_COM<n>, else the ports file, else /dev/ttyS<n-1>).
 //
 // Reads are served from a small buffer that one read() fills with all that has arrived,
 // so a caller that takes one byte at a time costs no system call per byte.
@@ -62,8 +62,9 @@ class SerialPort {
   // The device path of port n by the rule above; empty for n < 1.
   static std::string devicePath(int portNumber);
 
-  // Opens and locks the device; false (with errno-based text in lastError()) when it does
-  // not exist, is not a terminal, or is held by another open.
+  // Opens and locks the device; false when it does not exist, is not a terminal, or is held
+  // by another open, with lastError() "<device path>: <the system's reason>" (or, for a port
+  // the ports file names wrongly, where and what is wrong).
   bool open(int portNumber);
   bool openPath(const std::string& path);
   // Releases the device; false when the system reported a failure (the descriptor is

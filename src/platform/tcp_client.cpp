@@ -8,10 +8,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <chrono>
 #include <cstring>
+#include <string_view>
 
 namespace varnik::platform {
 
@@ -58,6 +60,23 @@ int connectOne(const addrinfo& ai, SteadyClock::time_point deadline, bool bounde
   return fd;
 }
 
+// "host:port", an IPv6 address in brackets, as the failures of a connect name the peer.
+std::string endpoint(const std::string& host, const std::string& service) {
+  return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + service;
+}
+
+// A name under the reserved top-level domain "invalid" never resolves: it is refused here,
+// without asking a name server, as such names are meant to be.
+bool reservedInvalid(std::string_view host) {
+  if (!host.empty() && host.back() == '.') host.remove_suffix(1);
+  constexpr std::string_view kTld = "invalid";
+  if (host.size() < kTld.size()) return false;
+  const std::string_view tail = host.substr(host.size() - kTld.size());
+  for (std::size_t i = 0; i < kTld.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(tail[i])) != kTld[i]) return false;
+  return host.size() == kTld.size() || host[host.size() - kTld.size() - 1] == '.';
+}
+
 }  // namespace
 
 TcpClient::~TcpClient() { disconnect(); }
@@ -73,9 +92,9 @@ bool TcpClient::connect(const std::string& host, std::uint16_t port) {
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* list = nullptr;
   const std::string service = std::to_string(port);
-  const int gai = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+  const int gai = reservedInvalid(host) ? EAI_NONAME : ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
   if (gai != 0) {
-    lastError_ = "resolve " + host + ": " + ::gai_strerror(gai);
+    lastError_ = endpoint(host, service) + ": " + (gai == EAI_SYSTEM ? std::strerror(errno) : ::gai_strerror(gai));
     return false;
   }
   const bool bounded = connectTimeoutMs_ > 0;
@@ -92,7 +111,7 @@ bool TcpClient::connect(const std::string& host, std::uint16_t port) {
   }
   ::freeaddrinfo(list);
   if (fd_ < 0) {
-    fail("connect " + host + ":" + service, err);
+    fail(endpoint(host, service), err);
     return false;
   }
   int one = 1;

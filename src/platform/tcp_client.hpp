@@ -28,8 +28,10 @@ class TcpClient {
   int writeTimeoutMs() const { return writeTimeoutMs_; }
   void setWriteTimeoutMs(int ms) { writeTimeoutMs_ = ms; }
 
-  // Connects to host (a name or an address) and port; false with lastError() on refusal,
-  // time-out or a name that does not resolve. An open connection is closed first.
+  // Connects to host (a name or an address) and port; false on refusal, time-out or a name
+  // that does not resolve, with lastError() "<host>:<port>: <the system's reason>". A name
+  // under the reserved domain "invalid" is refused without asking a name server. An open
+  // connection is closed first.
   bool connect(const std::string& host, std::uint16_t port);
   void disconnect();
   // The socket is open and the peer has not closed it (while bytes it sent before closing

@@ -2,9 +2,12 @@
 // device information, the model recognised from the device's name), one device command,
 // scripts and closing.
 #include <array>
+#include <string>
 
 #include "common/frame/frame_codec.hpp"
+#include "common/utility/guarded.hpp"
 #include "device/description/value_text.hpp"
+#include "platform/text.hpp"
 #include "server/fbh21_input.hpp"
 #include "server/varnik_fbh21.hpp"
 
@@ -73,6 +76,7 @@ std::int32_t TVARNIK_FBH21::open_Connection() {
 
   TComServer_GlobalSettings& s = dm_->settings();
   if (s.Connected.toDevice) return 0;
+  fPortFailure.clear();
   std::int32_t result = codes::kGeneral;
   try {
     result = init_Sniffers();
@@ -92,7 +96,12 @@ std::int32_t TVARNIK_FBH21::open_Connection() {
   }
   if (result != 0) {
     CLOSE_CONNECTION();
-    errors().set_LastErrorCode(result);
+    // A transport that could not be opened is told with the device or host:port and the
+    // system's reason after the code's text, in the last error and in OnError.
+    errors().set_LastErrorCode(result, platform::fromUtf8(fPortFailure));
+    if (!fPortFailure.empty())
+      fireIf(s.EventsMode.active_OnError, "OnError",
+             {result, std::u16string(common::detail::trim(errors().LastErrorMessage()))});
     return result;
   }
   init_Sniffers();
@@ -168,26 +177,37 @@ bool TVARNIK_FBH21::select_Model(TDeviceModel model) {
 std::int32_t TVARNIK_FBH21::open_Port() {
   device::TFiscalDevice& d = dm_->FiscalDevice1;
   const TComServer_GlobalSettings& s = dm_->settings();
-  try {
-    switch (s.TransportProtocol) {
-      case TTransportProtocol::ctc_RS232:
-        d.set_CommunicationType(device::TCommunicationType::ct_RS232);
-        d.RS232().set_baudRate(s.BaudRate);
-        d.RS232().set_port(s.ComPort);
-        return d.RS232().openConnection();
-      case TTransportProtocol::ctc_TCPIP:
-        d.set_CommunicationType(device::TCommunicationType::ct_TCPIP);
-        // A port the settings file holds outside 0..65535 is not cut to another port.
-        if (s.TCPIP_Port < 0 || s.TCPIP_Port > 0xFFFF) return codes::kNotConnected;
-        d.TCPIP().set_Address(s.TCPIP_Address);
-        d.TCPIP().set_port(static_cast<std::uint16_t>(s.TCPIP_Port));
-        return d.TCPIP().openConnection();
-      default: return codes::kBadTransport;
+  fPortFailure.clear();
+  device::TConnector* tried = nullptr;
+  const std::int32_t result = [&]() -> std::int32_t {
+    try {
+      switch (s.TransportProtocol) {
+        case TTransportProtocol::ctc_RS232:
+          d.set_CommunicationType(device::TCommunicationType::ct_RS232);
+          d.RS232().set_baudRate(s.BaudRate);
+          d.RS232().set_port(s.ComPort);
+          tried = &d.RS232();
+          return d.RS232().openConnection();
+        case TTransportProtocol::ctc_TCPIP:
+          d.set_CommunicationType(device::TCommunicationType::ct_TCPIP);
+          // A port the settings file holds outside 0..65535 is not cut to another port.
+          if (s.TCPIP_Port < 0 || s.TCPIP_Port > 0xFFFF) {
+            fPortFailure = "TCPIP_Port " + std::to_string(s.TCPIP_Port) + " is outside 0..65535";
+            return codes::kNotConnected;
+          }
+          d.TCPIP().set_Address(s.TCPIP_Address);
+          d.TCPIP().set_port(static_cast<std::uint16_t>(s.TCPIP_Port));
+          tried = &d.TCPIP();
+          return d.TCPIP().openConnection();
+        default: return codes::kBadTransport;
+      }
+    } catch (...) {
+      // The connectors raise when opening fails while their error container is in raise mode.
+      return codes::kNotConnected;
     }
-  } catch (...) {
-    // The connectors raise when opening fails while their error container is in raise mode.
-    return codes::kNotConnected;
-  }
+  }();
+  if (result != 0 && tried != nullptr) fPortFailure = tried->openFailure();
+  return result;
 }
 
 std::int32_t TVARNIK_FBH21::connect_Device() {

@@ -17,6 +17,7 @@
 #include "platform/automation/bus_server.hpp"
 #include "platform/automation/registration.hpp"
 #include "platform/folders.hpp"
+#include "platform/serial_port_names.hpp"
 #include "platform/text.hpp"
 #include "server/class_factories.hpp"
 #include "server/command_line.hpp"
@@ -63,6 +64,10 @@ int registerOrRemove(bool perUser, bool add) {
     std::fprintf(stderr, "varnik-server: %s\n", error.c_str());
     return 1;
   }
+  // The user's server gets a commented ports file to name the printer's device in; one that
+  // is there already is kept as it is. The registration stands without it.
+  if (perUser && add && !varnik::platform::SerialPortNames::writeExample(error))
+    std::fprintf(stderr, "varnik-server: the ports file was not written: %s\n", error.c_str());
   return 0;
 }
 

@@ -240,6 +240,9 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
   std::int32_t fLogicalError = 0;
   bool fLogIsPossible = false;
   bool fOpenConnectionProcess = false;
+  // Why the last open_Port could not open the transport (the device or host:port and the
+  // system's reason); empty when it opened.
+  std::string fPortFailure;
   std::uint32_t fROTCookie = 0;
   bool fRAO = false;
 };

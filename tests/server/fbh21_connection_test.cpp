@@ -100,16 +100,7 @@ TEST_P(Fbh21Connection, AnUnknownDeviceLeavesThePortClosedAndFree) {
 
 TEST_P(Fbh21Connection, APortThatCannotOpenIsTriedThreeTimes) {
   if (GetParam() == Transport::Tcp) {
-    // A port that nobody listens on.
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(s);
-    ASSERT_EQ(rig.callInt("set_TCPIP", {std::u16string(u"127.0.0.1"), std::uint16_t(ntohs(a.sin_port))}), 0);
+    ASSERT_EQ(rig.callInt("set_TCPIP", {std::u16string(u"127.0.0.1"), refusedLoopbackPort()}), 0);
   } else {
     ::setenv("VARNIK_COM62", (rig.root() / "no-such-tty").c_str(), 1);
     ASSERT_EQ(rig.callInt("set_RS232", {std::int32_t{62}, std::int32_t{115200}}), 0);
@@ -120,6 +111,18 @@ TEST_P(Fbh21Connection, APortThatCannotOpenIsTriedThreeTimes) {
   EXPECT_GE(took, 290ms) << "a pause of 100 ms after each of three attempts";
   EXPECT_LT(took, 2s);
   EXPECT_EQ(rig.callInt("lastError_Code"), -33022);
+}
+
+// A TCP port the settings file holds outside 16 bits opens nothing and says so.
+TEST_P(Fbh21Connection, ATcpPortOutsideSixteenBitsIsToldAtOpen) {
+  rig.dm().settings().TransportProtocol = TTransportProtocol::ctc_TCPIP;
+  rig.dm().settings().TCPIP_Port = 70000;
+  rig.host().clear();
+  EXPECT_EQ(open(), -33022);
+  const std::u16string message = u"Device not connected: TCPIP_Port 70000 is outside 0..65535";
+  EXPECT_EQ(at<std::u16string>(rig.call("lastError_Message")), message);
+  ASSERT_EQ(rig.events(), std::vector<std::string>{"OnError"});
+  EXPECT_EQ(std::get<std::u16string>(rig.host().fired().back().args.at(1)), message);
 }
 
 TEST_P(Fbh21Connection, CommandInputReachesTheDeviceByTheRules) {

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <memory>
 #include <mutex>
@@ -25,6 +28,19 @@ using platform::automation::Value;
 using sim::Transport;
 
 inline constexpr int kFbh21ComPort = 61;  // VARNIK_COM61 names the simulator's pseudo-terminal
+
+// A port on loopback that nobody listens on: a connect to it is refused.
+inline std::uint16_t refusedLoopbackPort() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t n = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+  ::close(s);
+  return ntohs(a.sin_port);
+}
 
 // The answer of command 90: the device's name and its information fields.
 inline std::string deviceInfo(const std::string& name) {

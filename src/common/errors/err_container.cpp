@@ -79,6 +79,7 @@ TErrContainer::~TErrContainer() {
 void TErrContainer::set_Language(TErrorLanguages value) {
   language_ = value;
   previousValid_ = false;
+  detailed_ = false;
   get_ErrorText(lastErrorCode_, static_cast<int>(language_), lastErrorMessage_);
   switch (value) {
     case TErrorLanguages::Romanian:
@@ -88,6 +89,12 @@ void TErrContainer::set_Language(TErrorLanguages value) {
 }
 
 void TErrContainer::store_LastErrorCode(std::int32_t value) {
+  if (detailed_) {
+    // A detail belongs to the one report that gave it: the text goes back to the code's own
+    // before it is kept or swapped.
+    detailed_ = false;
+    get_ErrorText(lastErrorCode_, static_cast<int>(language_), lastErrorMessage_);
+  }
   // The text depends on the code and the language alone.
   if (value == lastErrorCode_) return;
   std::swap(previousCode_, lastErrorCode_);
@@ -99,8 +106,13 @@ void TErrContainer::store_LastErrorCode(std::int32_t value) {
   get_ErrorText(value, static_cast<int>(language_), lastErrorMessage_);
 }
 
-void TErrContainer::set_LastErrorCode(std::int32_t value) {
+void TErrContainer::set_LastErrorCode(std::int32_t value, std::u16string_view detail) {
   store_LastErrorCode(value);
+  if (!detail.empty()) {
+    lastErrorMessage_ += u": ";
+    lastErrorMessage_ += detail;
+    detailed_ = true;
+  }
   if (value == 0 || !logFile_->LogErrors()) return;
   // Reporting an error must never fail the operation that reports it: a log that cannot
   // be written is said on standard error and the code stays stored.
@@ -114,6 +126,8 @@ void TErrContainer::set_LastErrorCode(std::int32_t value) {
     platform::showAlert(u"The error log could not be written.");
   }
 }
+
+void TErrContainer::set_LastErrorCode(std::int32_t value) { set_LastErrorCode(value, {}); }
 
 std::u16string TErrContainer::get_ErrorMessageByCode(std::int32_t errorCode) const {
   return get_ErrorText(errorCode, static_cast<int>(language_));

@@ -40,6 +40,10 @@ class TErrContainer : public platform::Component {
   // Stores the code and its text without writing the log: for interim codes inside one
   // operation, whose final code goes through set_LastErrorCode.
   void store_LastErrorCode(std::int32_t value);
+  // As set_LastErrorCode, with the text "<the code's text>: <detail>" (an empty detail adds
+  // nothing): what failed and why, for example the device and the system's reason. The
+  // next code stored, even the same code again, drops the detail.
+  void set_LastErrorCode(std::int32_t value, std::u16string_view detail);
 
   const std::u16string& LastErrorMessage() const { return lastErrorMessage_; }
 
@@ -80,6 +84,7 @@ class TErrContainer : public platform::Component {
   std::int32_t previousCode_ = 0;
   std::u16string previousMessage_;
   bool previousValid_ = false;
+  bool detailed_ = false;  // lastErrorMessage_ carries a detail after the code's text
   bool raiseMode_ = true;
   std::unique_ptr<TFolders> folders_;
   std::unique_ptr<TAccessTo> accessTo_;

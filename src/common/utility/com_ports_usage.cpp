@@ -10,8 +10,10 @@
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 
 #include "common/utility/guarded.hpp"
+#include "platform/serial_port_names.hpp"
 #include "platform/text.hpp"
 
 namespace varnik::common {
@@ -45,21 +47,25 @@ bool isSerialHardware(const std::string& path) {
 
 }  // namespace
 
-bool TComPortsUsage::portExists(int port) const {
-  // The rule by which platform::SerialPort opens port n.
-  const std::string variable = "VARNIK_COM" + std::to_string(port);
-  if (const char* named = std::getenv(variable.c_str()); named != nullptr && *named != '\0')
-    return isCharacterDevice(named);
-  return isSerialHardware(ttyPrefix_ + std::to_string(port - 1));
-}
-
 bool TComPortsUsage::fill_List(platform::StringList* targetItems) const {
   if (targetItems == nullptr) return false;
   return detail::guarded(false, [&] {
     targetItems->Clear();
+    // The rule by which platform::SerialPort opens port n: a port that a variable or the
+    // ports file names is there when its device is; any other is its numbered UART.
+    const std::map<int, platform::PortTarget> mapped = platform::SerialPortNames::mapped();
+    const auto add = [&](int port) { targetItems->Add(u"COM " + platform::intToStr(port)); };
+    auto named = mapped.begin();
     for (int port = 1; port <= kMaxPort; ++port) {
-      if (portExists(port)) targetItems->Add(u"COM " + platform::intToStr(port));
+      if (named != mapped.end() && named->first == port) {
+        if (isCharacterDevice(named->second.path.c_str())) add(port);
+        ++named;
+      } else if (isSerialHardware(ttyPrefix_ + std::to_string(port - 1))) {
+        add(port);
+      }
     }
+    for (; named != mapped.end(); ++named)
+      if (isCharacterDevice(named->second.path.c_str())) add(named->first);
     return !targetItems->empty();
   });
 }

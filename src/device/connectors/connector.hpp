@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/errors/result_codes.hpp"
@@ -51,6 +52,11 @@ class TConnector {
   const TSniffer& Sniffer() const { return sniffer_; }
   // Assigns (copies Active); the sniffer stays owned by the connector.
   void set_Sniffer(const TSniffer& value) { sniffer_.Assign(value); }
+
+  // Why the last openConnection could not open the transport: the device path or host:port
+  // and the system's reason ("/dev/ttyUSB0: No such file or directory"); empty after an
+  // open that got the transport.
+  const std::string& openFailure() const { return openFailure_; }
 
   // Every operation returns a result code (0 = success) or its own result as noted, and
   // sets the owner's last error code. With no error container it shows the guard message
@@ -110,6 +116,7 @@ class TConnector {
   // Stores the code, logs the container's message (when the log is on), followed by the
   // system's reason when one is given, and returns the code.
   std::int32_t failWith(std::int32_t code, std::string_view reason = {});
+  void setOpenFailure(std::string reason) { openFailure_ = std::move(reason); }
   void copySettings(const TConnector& source) {
     exitByTimeIsOn_ = source.exitByTimeIsOn_;
     exitByTimeValue_ = source.exitByTimeValue_;
@@ -121,6 +128,7 @@ class TConnector {
   std::uint32_t exitByTimeValue_;
   bool exitByTimeIsOn_ = true;
   bool quietCodes_ = false;
+  std::string openFailure_;
 };
 
 }  // namespace varnik::device

@@ -99,10 +99,15 @@ std::int32_t TRS232Connector::openConnection() {
   if (std::int32_t g = guard(); g != 0) return g;
   return run(kNotOpen, [&]() -> std::int32_t {
     if (port_io_.isOpen()) return 0;
+    setOpenFailure({});
     storeCode(kNotOpen);
-    if (!port_io_.open(port_)) return failWith(kNotOpen, port_io_.lastError());
+    if (!port_io_.open(port_)) {
+      setOpenFailure(port_io_.lastError());
+      return failWith(kNotOpen, port_io_.lastError());
+    }
     // A port that cannot be set up is closed again: it is not left open behind a failure.
     const auto setupFailed = [&](std::string reason) {
+      setOpenFailure(port_io_.path() + ": " + reason);
       port_io_.close();
       return failWith(kNotOpen, reason);
     };

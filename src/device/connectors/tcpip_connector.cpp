@@ -52,7 +52,9 @@ std::int32_t TTCPIPConnector::openConnection() {
   if (std::int32_t g = guard(); g != 0) return g;
   return run(kConnectFailed, [&]() -> std::int32_t {
     storeCode(kConnectFailed);
+    setOpenFailure({});
     if (!client_.connected() && !client_.connect(platform::toUtf8(address_), port_)) {
+      setOpenFailure(client_.lastError());
       return failWith(kConnectFailed, client_.lastError());
     }
     if (!client_.connected()) return kGeneral;

@@ -10,6 +10,7 @@
 #include "legacy/automation/last_error.hpp"
 #include "legacy/drivers/helpers.hpp"
 #include "platform/folders.hpp"
+#include "platform/text.hpp"
 
 namespace varnik::legacy::automation {
 
@@ -192,9 +193,13 @@ void TKT810_AX::error(std::int32_t code, std::u16string_view text) {
 
 // The Error event takes the catalogue's text of this very result, not whatever another object
 // may have stored as the process-wide message in the meantime.
-void TKT810_AX::finish(std::int32_t result) {
-  SetLastErrorAndMessage(result);
-  if (result != 0) error(result, common::get_ErrorText(result, 1));
+void TKT810_AX::finish(std::int32_t result, std::u16string_view detail) {
+  SetLastErrorAndMessage(result, detail);
+  if (result != 0) {
+    std::u16string text = common::get_ErrorText(result, 1);
+    if (!detail.empty()) text.append(u": ").append(detail);
+    error(result, text);
+  }
   end();
 }
 
@@ -281,7 +286,9 @@ std::int32_t TKT810_AX::connect(const ConnectSteps& s) {
   } catch (const std::exception&) {
     result = -2;
   }
-  finish(result);
+  // A port that could not be opened is told with the device and the system's reason.
+  const std::string why = result != 0 && FKT810 ? FKT810->SERIAL_CONNECTION->openFailure() : std::string();
+  finish(result, platform::fromUtf8(why));
   return result;
 }
 

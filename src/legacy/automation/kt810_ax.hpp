@@ -119,7 +119,8 @@ class TKT810_AX : public platform::automation::AutomationObject {
   TKT810_FBH& need() const;
   // The closing step of the connection and raw members: the process-wide last error, the
   // Error event for a failure, EndProgress.
-  void finish(std::int32_t result);
+  // `detail`: what failed and why, after the code's text in the last error and the event.
+  void finish(std::int32_t result, std::u16string_view detail = {});
   void closeAndFreeDriver();
   // The fields that the two device-information reads fill, in the order of their answers
   // (null: an answer not kept); clearing them clears all the device information.

@@ -21,11 +21,14 @@ LastError& state() {
 
 }  // namespace
 
-void SetLastErrorAndMessage(std::int32_t code) {
+void SetLastErrorAndMessage(std::int32_t code) { SetLastErrorAndMessage(code, {}); }
+
+void SetLastErrorAndMessage(std::int32_t code, std::u16string_view detail) {
   std::u16string text;
   bool ok = true;
   try {
     text = common::get_ErrorText(code, 1);
+    if (!detail.empty()) text.append(u": ").append(detail);
   } catch (const std::exception&) {
     ok = false;
   }

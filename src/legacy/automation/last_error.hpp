@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace varnik::legacy::automation {
 
@@ -16,6 +17,8 @@ struct LastError {
 // Stores the code and the catalogue's English text for it. When the text cannot be had the
 // code becomes -1 and the message stays what it was.
 void SetLastErrorAndMessage(std::int32_t code);
+// The same, with "<text>: <detail>" when a detail (what failed and why) is given.
+void SetLastErrorAndMessage(std::int32_t code, std::u16string_view detail);
 
 LastError lastError();
 

@@ -198,7 +198,9 @@ std::int32_t TVARNIK::connectPrinter(std::u16string* serialNumber) {
       TConnector& c = *MY_FP->SERIAL_CONNECTION;
       tmp_Int = c.Open();
       if (tmp_Int < 0) {
-        setMessage("Server can not open COM port.");
+        // The device and the system's reason follow the text.
+        const std::string why = c.openFailure();
+        setMessage("Server can not open COM port." + (why.empty() ? "" : " " + toAnsi(platform::fromUtf8(why))));
       } else {
         tmp_Int = -300;
         setMessage("Server can not open COM port:[TO_SET_DTR].");

@@ -96,6 +96,7 @@ void TConnector::PutByte_ToHEXStr(std::uint8_t TRGT, std::u16string& TRGT_STR, s
 }
 
 std::int32_t TConnector::Open() {
+  FOpenFailure.clear();
   if (serialType()) return openSerial();
   if (tcpType()) return openTcp();
   return -1;
@@ -103,20 +104,24 @@ std::int32_t TConnector::Open() {
 
 std::int32_t TConnector::openSerial() {
   if (serial_.isOpen()) return 0;
-  serial_.open(FPort);
+  if (!serial_.open(FPort)) FOpenFailure = serial_.lastError();
   try {
     if (!serial_.isOpen()) raise(u"TConnector.Open : error openning.", "Error openning.");
-    if (!serial_.getSettings(DCB)) raise(u"GET_COMSTATE : Error in GetCommState.");
+    if (!serial_.getSettings(DCB)) {
+      FOpenFailure = serial_.path() + ": " + serial_.lastError();
+      raise(u"GET_COMSTATE : Error in GetCommState.");
+    }
     // A port that cannot be set up is closed again, so that a later Open does not take it
     // for a port in working order.
-    const auto failed = [&](std::int32_t code) {
+    const auto failed = [&](std::int32_t code, const std::string& reason) {
+      FOpenFailure = serial_.path() + ": " + reason;
       serial_.close();
       return code;
     };
     if (!SERVICE_MODE) {
       if (FBaudRate < 0) {
         log(u"SET_DCB_PROPS : the baud rate " + intToStr(FBaudRate) + u" is negative");
-        return failed(-4);
+        return failed(-4, "the baud rate " + std::to_string(FBaudRate) + " is negative");
       }
       DCB.baudRate = static_cast<std::uint32_t>(FBaudRate);
       DCB.byteSize = FByteSize;
@@ -130,13 +135,13 @@ std::int32_t TConnector::openSerial() {
       // sets them.
       if (!serial_.configure(DCB) || !serial_.setDtr(false) || !serial_.setRts(false)) {
         log(u"SET_COM_STATE : " + fromUtf8(serial_.lastError()));
-        return failed(-5);
+        return failed(-5, serial_.lastError());
       }
     }
     const platform::CommTimeouts& t = FCommTimeouts;
     if (!SET_TIMEOUTS(t.ReadIntervalTimeout, t.ReadTotalTimeoutMultiplier, t.ReadTotalTimeoutConstant,
                       t.WriteTotalTimeoutMultiplier, t.WriteTotalTimeoutConstant))
-      return failed(-6);
+      return failed(-6, "the time-outs were refused");
     return 0;
   } catch (const std::exception& e) {
     log(u"CONNECTOR.OPEN_THIS_RS:" + fromUtf8(e.what()));
@@ -148,9 +153,12 @@ std::int32_t TConnector::openSerial() {
 std::int32_t TConnector::openTcp() {
   if (!FP_TCP) {
     log(u"CONNECTOR.OPEN_THIS_TCP:no TCP connection was created");
+    FOpenFailure = "no TCP connection was created";
     return -100;
   }
-  return FP_TCP->SET_CONNECTED_STATE(true);
+  const std::int32_t result = FP_TCP->SET_CONNECTED_STATE(true);
+  if (result != 0) FOpenFailure = FP_TCP->TCP_Client.lastError();
+  return result;
 }
 
 void TConnector::Close() {

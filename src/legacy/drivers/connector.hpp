@@ -5,8 +5,8 @@
 // the connector log (in debug mode) and raised as EConnectorError with the texts below;
 // Open and SET_TIMEOUTS report through their results and WriteByte through false.
 //
-// Port numbers follow the project's rule: port n is the device named by VARNIK_COM<n>, else
-// /dev/ttyS<n-1>.
+// Port numbers follow the project's rule (platform/serial_port_names.hpp): port n is the
+// device named by VARNIK_COM<n>, else by the ports file, else /dev/ttyS<n-1>.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +65,9 @@ class TConnector {
   // a port that is not fully set up is closed again. TCP: 0, -46 (no connection), -100 (no
   // TCP holder). Other types: -1.
   std::int32_t Open();
+  // Why the last Open failed: the device path or host:port and the system's reason
+  // ("/dev/ttyUSB0: No such file or directory"); empty after an Open that succeeded.
+  const std::string& openFailure() const { return FOpenFailure; }
   void Close();
   bool Active();
 
@@ -180,6 +183,7 @@ class TConnector {
   void tcpReadTimeout();
 
   platform::SerialPort serial_;
+  std::string FOpenFailure;
 };
 
 }  // namespace varnik::legacy

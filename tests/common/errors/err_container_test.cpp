@@ -120,6 +120,28 @@ TEST_F(ErrContainerTest, MessageFollowsEveryStoredCodeAcrossLanguageChanges) {
   }
 }
 
+// A detail follows the code's text in the message and the log line, and only for that one
+// report: the next code stored, the same or another, and the code stored again later, have
+// their own texts.
+TEST_F(ErrContainerTest, ADetailFollowsTheTextOfThatOneReport) {
+  errc_->LogFile().set_LogErrors(true);
+  errc_->set_LastErrorCode(-33022, u"/dev/ttyUSB0: No such file or directory");
+  EXPECT_EQ(errc_->LastErrorCode(), -33022);
+  EXPECT_EQ(errc_->LastErrorMessage(), u"Device not connected: /dev/ttyUSB0: No such file or directory");
+  EXPECT_EQ(logBytes(),
+            "[31.12.2026 09:05:07][ErrorCode:-33022]: Device not connected: /dev/ttyUSB0: No such file or directory\r\n");
+  const std::int32_t codes[] = {-33022, -5, -33022};
+  for (std::int32_t code : codes) {
+    errc_->store_LastErrorCode(code);
+    EXPECT_EQ(errc_->LastErrorMessage(), get_ErrorText(code, TErrorLanguages::English)) << code;
+  }
+  errc_->set_LastErrorCode(-5, u"why");
+  errc_->set_Language(TErrorLanguages::Poland);
+  EXPECT_EQ(errc_->LastErrorMessage(), get_ErrorText(-5, TErrorLanguages::Poland));
+  errc_->store_LastErrorCode(-33022);
+  EXPECT_EQ(errc_->LastErrorMessage(), get_ErrorText(-33022, TErrorLanguages::Poland));
+}
+
 TEST_F(ErrContainerTest, NothingIsLoggedForCodeZeroOrWithLoggingOff) {
   errc_->set_LastErrorCode(-5);
   EXPECT_FALSE(fs::exists(logPath()));

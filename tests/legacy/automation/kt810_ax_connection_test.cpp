@@ -18,8 +18,10 @@ namespace {
 using Events = std::vector<std::string>;
 using Requests = std::vector<std::pair<int, std::string>>;
 
-std::string errorLine(std::int32_t code) {
-  return "Error " + std::to_string(code) + " [" + platform::toUtf8(common::get_ErrorText(code, 1)) + "]";
+// The Error event as the rig keeps it; `detail` follows the code's text after ": ".
+std::string errorLine(std::int32_t code, const std::string& detail = {}) {
+  return "Error " + std::to_string(code) + " [" + platform::toUtf8(common::get_ErrorText(code, 1)) +
+         (detail.empty() ? "" : ": " + detail) + "]";
 }
 
 TEST(Kt810AxConnect, FixedConnectReadsTheDeviceWithItsStepsInOrder) {
@@ -102,9 +104,12 @@ TEST(Kt810AxConnect, ASecondConnectReplacesTheDriver) {
   const Events events = rig.events();
   ASSERT_GE(events.size(), 3u);
   EXPECT_EQ(events.rbegin()[2], "Progress 60 [Open com port]");
-  EXPECT_EQ(events.rbegin()[1], errorLine(missing));
+  // The event and the last error name the device and the system's reason.
+  const std::string device = "/dev/ttyS" + std::to_string(kAxPort) + ": No such file or directory";
+  EXPECT_EQ(events.rbegin()[1], errorLine(missing, device));
   EXPECT_EQ(events.back(), "EndProgress");
   EXPECT_EQ(lastError().code, missing);
+  EXPECT_EQ(platform::toUtf8(lastError().message), platform::toUtf8(common::get_ErrorText(missing, 1)) + ": " + device);
   // The checks stay off after a connect that failed.
   EXPECT_FALSE(at<bool>(rig.call("getStatusBit_ErrorChecking", {0, 0})));
 }

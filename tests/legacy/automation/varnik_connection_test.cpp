@@ -124,7 +124,10 @@ TEST_F(VarnikTest, AFailingConnectStepGivesItsCodeAndText) {
     EXPECT_EQ(object_->CONNECT_TO_PRINTER(serial), c.code);
     EXPECT_EQ(serial, u"");
     EXPECT_EQ(object_->LastErrorCode(), c.code);
-    EXPECT_EQ(object_->LastErrorMessage(), c.message);
+    // A port that does not open is told with the device and the system's reason.
+    const std::u16string why =
+        c.noDevice ? u" " + platform::fromUtf8(root_ + "no-such-port: No such file or directory") : u"";
+    EXPECT_EQ(object_->LastErrorMessage(), c.message + why);
     EXPECT_EQ(onErrors(), 1);
     EXPECT_FALSE(portOpen());
   }
