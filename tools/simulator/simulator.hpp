@@ -12,8 +12,8 @@
 //   with set_invalid_answer(InvalidAnswer::Silence). Bytes outside any frame (before a
 //   preamble) are recorded as an invalid frame with FrameError::Preamble and never answered.
 // - Faults are queued one per answer (including answers from the cache and raw answers): each
-//   answer takes the first queued fault that fits its command. A persistent fault applies to
-//   every fitting answer that found none in the queue.
+//   answer takes the first queued fault that fits its command. An answer that found none in
+//   the queue takes the first persistent fault that fits it.
 // - In raw mode (a raw handler is set) whatever arrives is collected until a short pause and
 //   answered with the handler's bytes as they are.
 //
