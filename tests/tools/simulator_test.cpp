@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "tools/raw_client.hpp"
 
 namespace varnik::sim {
@@ -221,6 +224,31 @@ TEST(Simulator, StopEndsAPendingDelayAndClosesTheClient) {
   EXPECT_TRUE(c.saw_eof());
   EXPECT_EQ(sim->tcp_port(), 0u);
   sim.reset();
+}
+
+// The serving thread already runs (kept busy here) when the port opens.
+TEST(Simulator, OpensThePortWhileItServesTheTerminal) {
+  const auto ask = [](RawClient& c, std::uint8_t seq) {
+    const std::string ans = answer(Format::Type1, seq, 0x4A, "");
+    return c.send(codec::build_request(Format::Type1, seq, 0x4A, "")) && c.read(ans.size()) == ans;
+  };
+  for (int round = 0; round < 500; ++round) {
+    Simulator sim(Format::Type1);
+    RawClient term = RawClient::pty(sim.open_pty());
+    std::atomic<bool> done{false};
+    std::thread busy([&] {
+      while (!done) sim.close_tcp_client();  // each call wakes the serving thread
+    });
+    const std::uint16_t port = sim.listen_tcp(0);
+    done = true;
+    busy.join();
+    // Two answers on the terminal: the serving thread has been round since the last wake-up,
+    // so the client connected next is not dropped by it.
+    ASSERT_TRUE(ask(term, 0x20));
+    ASSERT_TRUE(ask(term, 0x21));
+    RawClient c = RawClient::tcp(port);
+    ASSERT_TRUE(ask(c, 0x22));
+  }
 }
 
 }  // namespace

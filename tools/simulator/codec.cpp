@@ -1,3 +1,4 @@
+// The wire format of the simulated device: building, checking and cutting frames.
 #include "simulator/codec.hpp"
 
 namespace varnik::sim {
@@ -177,6 +178,27 @@ Parsed parse_request(Format f, std::string_view frame) { return parse_frame(f, f
 
 Parsed parse_answer(Format f, std::string_view frame) {
   return parse_frame(f, frame, 1 + status_count(f));
+}
+
+Unit next_unit(Format f, std::string_view in) {
+  if (in.empty()) return {};
+  if (byte_at(in, 0) != kPreamble) {
+    const std::size_t p = in.find(static_cast<char>(kPreamble));
+    if (p == std::string_view::npos) return {};
+    return {Unit::Stray, p};
+  }
+  const std::size_t w = field_width(f);
+  if (in.size() < 1 + w) return {};
+  const auto len = get_field(f, in.substr(1, w));
+  if (!len || *len < 0x20 + w + 1 + w + 1) {
+    // LEN cannot be trusted: the frame ends at the next terminator (or on the time-out).
+    const std::size_t t = in.find(static_cast<char>(kTerminator), 1);
+    if (t == std::string_view::npos) return {};
+    return {Unit::Frame, t + 1};
+  }
+  const std::size_t total = frame_size_for_len(*len);
+  if (in.size() < total) return {};
+  return {Unit::Frame, total};
 }
 
 std::string raw_frame(std::uint8_t b0, std::uint8_t b1, std::string_view payload) {

@@ -81,6 +81,15 @@ Parsed parse_request(Format f, std::string_view frame);
 // Check `frame` as exactly one answer (all of its bytes).
 Parsed parse_answer(Format f, std::string_view frame);
 
+// Where the first unit of received bytes ends: a frame (started by the preamble and ended
+// where its LEN says, or at the next terminator when LEN cannot be trusted), bytes before a
+// preamble (stray bytes), or not known yet (more bytes must come).
+struct Unit {
+  enum Kind { NeedMore, Stray, Frame } kind = NeedMore;
+  std::size_t size = 0;
+};
+Unit next_unit(Format f, std::string_view in);
+
 // Raw-exchange answer: b0 b1, the payload's length as a big-endian 16-bit number, payload.
 // (The engine's raw reader stops at the first 0x00 byte at or after the end of the payload;
 // append "\0" yourself when the reader must stop there rather than on its time-out.)

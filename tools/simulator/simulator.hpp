@@ -12,8 +12,8 @@
 //   with set_invalid_answer(InvalidAnswer::Silence). Bytes outside any frame (before a
 //   preamble) are recorded as an invalid frame with FrameError::Preamble and never answered.
 // - Faults are queued one per answer (including answers from the cache and raw answers): each
-//   answer takes the first queued fault that fits its command. A persistent fault applies to
-//   every fitting answer that found none in the queue.
+//   answer takes the first queued fault that fits its command. An answer that found none in
+//   the queue takes the first persistent fault that fits it.
 // - In raw mode (a raw handler is set) whatever arrives is collected until a short pause and
 //   answered with the handler's bytes as they are.
 //
@@ -21,103 +21,25 @@
 // destructor end it promptly. All public members are thread-safe. Handlers run on the
 // serving thread without the simulator's lock held, so they may call back into it; a handler
 // that throws gets its request a NAK (and the message goes to standard error).
+//
+// The parts: the wire format (codec.hpp), the device's behaviour (device.hpp), fault injection
+// (faults.hpp) and the transports with their serving thread (transports.hpp); this class puts
+// them together.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "simulator/codec.hpp"
+#include "simulator/device.hpp"
+#include "simulator/faults.hpp"
 
 namespace varnik::sim {
-
-// What a handler answers to one executed command.
-struct Reply {
-  std::string data;                   // data field bytes
-  std::optional<std::string> status;  // override of the status bytes for this answer only
-
-  Reply() = default;
-  Reply(std::string d) : data(std::move(d)) {}  // NOLINT: implicit on purpose
-  Reply(const char* d) : data(d) {}             // NOLINT: implicit on purpose
-  Reply(std::string d, std::string s) : data(std::move(d)), status(std::move(s)) {}
-};
-
-using Handler = std::function<Reply(std::uint16_t cmd, const std::string& data)>;
-// Raw mode: the bytes received (one burst) -> the bytes to send back (may be empty: no answer).
-using RawHandler = std::function<std::string(const std::string& received)>;
-
-// Type2 data field: the error code first, then the fields, joined with TAB (no trailing TAB).
-std::string type2_fields(int error_code, const std::vector<std::string>& fields = {});
-
-enum class Transport { Tcp, Pty };
-
-// Which field of an answer a corruption spoils (the BCC is recomputed for all others so that
-// only the named field is wrong).
-enum class Corrupt { None, Len, Seq, Cmd, Separator, Postamble, Bcc, Terminator };
-
-// What happens to one answer. Fields combine (e.g. SYNs, then a dribbled answer).
-struct Fault {
-  enum class Action {
-    Answer,            // send the answer (possibly corrupted / dribbled)
-    Nak,               // send 0x15 instead of the answer; the command is not executed
-    Silence,           // send nothing; the command is not executed
-    DropAfterExecute,  // execute and cache, send nothing (a repeat gets the cached answer)
-    CloseMidAnswer,    // send the first close_after bytes, then close the TCP client
-                       // (on the pty: the rest is just never sent)
-    CutOff,            // execute, send the first close_after bytes and never the rest; the
-                       // connection stays open
-  };
-  Action action = Action::Answer;
-  int delay_ms = 0;              // pause before anything is sent
-  int syn_count = 0;             // SYN (0x16) bytes before the answer
-  int syn_gap_ms = 0;            // pause after each SYN
-  int foreign_count = 0;         // foreign bytes (0x55) before the answer
-  Corrupt corrupt = Corrupt::None;
-  std::size_t chunk = 0;         // > 0: send the answer in chunks of this many bytes
-  int chunk_gap_ms = 0;          // pause between chunks
-  std::size_t close_after = 0;   // CloseMidAnswer, CutOff: bytes sent first (0: half the answer)
-  // Set: only an answer of this command takes the fault; answers of other commands (such as
-  // the engine's opening status command 0x4A) pass it by and leave it queued. Raw answers
-  // take only faults without a command.
-  std::optional<std::uint16_t> only_cmd{};
-
-  // This fault, restricted to answers of `cmd`.
-  Fault for_command(std::uint16_t cmd) const {
-    Fault f = *this;
-    f.only_cmd = cmd;
-    return f;
-  }
-
-  static Fault delay(int ms);
-  static Fault syn(int count, int gap_ms);
-  static Fault nak();
-  static Fault silence();
-  static Fault foreign(int count);
-  static Fault corrupted(Corrupt field);
-  static Fault dribble(std::size_t chunk_bytes, int gap_ms);
-  static Fault drop_after_execute();
-  static Fault close_mid_answer(std::size_t bytes_first = 0);
-  static Fault cut_off(std::size_t bytes_first = 0);
-};
-
-enum class InvalidAnswer { Nak, Silence };
-
-// One received request frame (or burst of bytes outside a frame).
-struct Frame {
-  std::string raw;                  // bytes as received
-  FrameError error = FrameError::None;
-  std::uint8_t seq = 0;             // valid frames only
-  std::uint16_t cmd = 0;            // valid frames only
-  std::string data;                 // valid frames only
-  bool repeat = false;              // answered from the cache, not executed
-  Transport via = Transport::Tcp;
-  bool valid() const { return error == FrameError::None; }
-};
 
 class Simulator {
  public:
@@ -160,7 +82,10 @@ class Simulator {
 
   // --- faults ---
   void push_fault(const Fault& f);
-  void set_persistent_fault(std::optional<Fault> f);  // nullopt: none
+  void set_persistent_fault(std::optional<Fault> f);  // the only one; nullopt: none
+  // One more persistent fault: an answer that found none in the queue takes the first
+  // persistent fault that fits its command.
+  void add_persistent_fault(const Fault& f);
   void clear_faults();  // the queue and the persistent fault
   std::size_t pending_faults() const;
 
