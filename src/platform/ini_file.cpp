@@ -253,6 +253,8 @@ bool IniFile::WriteString(std::u16string_view section, std::u16string_view key,
                           std::u16string_view value) {
   const std::u16string name(trim(key));
   const std::u16string val(trim(value));
+  for (std::u16string_view part : {trim(section), std::u16string_view(name), std::u16string_view(val)})
+    if (part.find_first_of(u"\r\n") != std::u16string_view::npos) return false;
   std::size_t h = findSection(section);
   if (h == npos) {
     // A new section goes at the end, after a blank line when the file has content.

@@ -30,6 +30,8 @@ class IniFile {
   bool ReadBool(std::u16string_view section, std::u16string_view key, bool def) const;
 
   // Each write saves the file at once; false when saving failed (the value stays in memory).
+  // A section, key or value that still holds a CR or LF once trimmed would put lines of its
+  // own into the file: such a write is refused with false, and nothing changes.
   bool WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value);
   bool WriteInteger(std::u16string_view section, std::u16string_view key, std::int64_t value);
   bool WriteBool(std::u16string_view section, std::u16string_view key, bool value);

@@ -161,4 +161,10 @@ std::u16string intToStr(long long value) {
   return out;
 }
 
+bool holdsControlCharacter(std::u16string_view text) {
+  for (char16_t c : text)
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) return true;
+  return false;
+}
+
 }  // namespace varnik::platform

@@ -30,4 +30,8 @@ bool sameTextAscii(std::u16string_view a, std::u16string_view b);
 // Decimal text of an integer, independent of any locale.
 std::u16string intToStr(long long value);
 
+// Whether the text holds a control character: U+0000..U+001F (TAB, CR and LF among them),
+// U+007F..U+009F, or the line and paragraph separators U+2028 and U+2029.
+bool holdsControlCharacter(std::u16string_view text);
+
 }  // namespace varnik::platform

@@ -139,6 +139,11 @@ std::int32_t TVARNIK_FBH21::set_RS232(std::int32_t ComPort, std::int32_t BaudRat
 std::int32_t TVARNIK_FBH21::set_TCPIP(std::u16string IPAddress, std::uint16_t Port) {
   device::TFiscalDevice& d = dm_->FiscalDevice1;
   if (d.RS232().Active() || d.TCPIP().Active()) return codes::kConnectedCannotChange;
+  // The address goes into the settings file: a line break in it would add lines of its own.
+  if (platform::holdsControlCharacter(IPAddress)) {
+    errors().set_LastErrorCode(codes::kInvalidParameter);
+    return codes::kInvalidParameter;
+  }
   try {
     d.TCPIP().set_Address(IPAddress);
     d.TCPIP().set_port(Port);
@@ -194,7 +199,9 @@ std::int32_t TVARNIK_FBH21::set_TrackingMode(bool Value) {
 std::int32_t TVARNIK_FBH21::set_TrackingMode_Path(std::u16string Value) {
   constexpr std::u16string_view kFailure = u"The program can't save to file the value of field \"Tracking_Mode.Path\".";
   const std::u16string folder = common::TFDMisc::checkForPathDelimiter(common::detail::trim(Value));
-  if (!exists(folder, true)) return announce(codes::kNoFolder, index::kTrackingPath, kFailure);
+  // The folder goes into the settings file, where a line break would add lines of its own.
+  if (platform::holdsControlCharacter(folder) || !exists(folder, true))
+    return announce(codes::kNoFolder, index::kTrackingPath, kFailure);
   // The folder and the file name point at the file the log will take: another program's file
   // is refused, and a folder where the log cannot be written as well.
   const TTrackingMode& t = dm_->settings().Tracking_Mode;
@@ -214,8 +221,10 @@ std::int32_t TVARNIK_FBH21::set_TrackingMode_FileName(std::u16string Value) {
       u"The program can't save to file the value of field \"Tracking_Mode.FileName\".";
   std::u16string name(common::detail::trim(Value));
   // A bare name only: the log is rewritten in place, so a path would let a client replace a
-  // file outside the tracking folder.
-  if (name.empty() || name == u"." || name == u".." || name.find_first_of(u"/\\") != std::u16string::npos)
+  // file outside the tracking folder. The name goes into the settings file as well, where a
+  // line break would add lines of its own.
+  if (name.empty() || name == u"." || name == u".." || name.find_first_of(u"/\\") != std::u16string::npos ||
+      platform::holdsControlCharacter(name))
     return announce(codes::kBadFileName, index::kTrackingFileName, kFailure);
   if (name.find(u'.') == std::u16string::npos) name += u".txt";
   const TComServer_GlobalSettings before = dm_->settings();

@@ -57,6 +57,35 @@ TEST_F(IniFileTest, ProfileSemanticsAndUnknownLinesKept) {
   EXPECT_TRUE(again.ReadBool(u"new", u"flag", false));
 }
 
+TEST_F(IniFileTest, AWriteWithALineBreakIsRefusedAndChangesNothing) {
+  std::ofstream(path_) << "[Main]\nPort=7\n";
+  const std::string before = read();
+  struct Case {
+    std::u16string section, key, value;
+  };
+  const Case cases[] = {
+      {u"Main", u"Port", u"8\nComPort=9\n[Evil]\nInjected=1"},
+      {u"Main", u"Port", u"8\rComPort=9"},
+      {u"Main", u"Po\nrt", u"8"},
+      {u"Ma\r\nin", u"Port", u"8"},
+      {u"Evil]\n[Main", u"Port", u"8"},
+  };
+  for (const Case& c : cases) {
+    IniFile ini(path_);
+    EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value));
+    EXPECT_EQ(ini.ReadInteger(u"Main", u"Port", 0), 7);
+    EXPECT_EQ(ini.ReadSections(), std::vector<std::u16string>{u"Main"});
+    ini.BeginUpdate();
+    EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value));
+    EXPECT_TRUE(ini.EndUpdate());
+    EXPECT_EQ(read(), before);
+  }
+  // Breaks at either end are trimmed away as blanks are, and the write stands.
+  IniFile ini(path_);
+  EXPECT_TRUE(ini.WriteString(u"Main\n", u"\r\nPort", u"8\r\n"));
+  EXPECT_EQ(read(), "[Main]\nPort=8\n");
+}
+
 TEST_F(IniFileTest, EraseDeleteAndBatchedWrites) {
   IniFile ini(path_);
   ini.BeginUpdate();

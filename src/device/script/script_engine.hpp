@@ -53,6 +53,11 @@ class TScriptEngine : public platform::Component {
   static constexpr std::int64_t kMaxCommand = frame::kMaxCommandNumber;
   // A padding longer than this is refused.
   static constexpr std::int64_t kMaxPadLength = 65535;
+  // A counted loop of more passes is refused, as a padding is: the run would otherwise hold
+  // the object (and the device) for as long as the count says.
+  static constexpr std::int32_t kMaxLoopPasses = 65535;
+  // A pause longer than this many milliseconds (either sign) is refused in the same way.
+  static constexpr std::int64_t kMaxSleepMs = 3'600'000;
   // Longer pauses are taken in steps of this many milliseconds, with the thread's messages
   // processed and the interrupt looked at after each.
   static constexpr std::uint32_t kSleepStepMs = 100;

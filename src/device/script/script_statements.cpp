@@ -450,7 +450,7 @@ bool TScriptEngine::parseLoopStart() {
   if (comma == std::u16string::npos) return parseFail();
   const std::u16string name = trimText(row.substr(0, comma));
   const auto count = parseInt32(trimText(row.substr(comma + 1)));
-  if (name.empty() || !count) return parseFail();
+  if (name.empty() || !count || *count > kMaxLoopPasses) return parseFail();
   if (fLabels.find(name) < 0) fLabels.add({name, std::u16string(script::LabelRegistry::kLoop), fCurrentIndex, 0, *count});
   return true;
 }
@@ -502,7 +502,8 @@ bool TScriptEngine::parseSleep() {
     value.Value_1 = u"0";
     return true;
   }
-  if (!readInteger(text)) return parseFail();
+  const auto ms = readInteger(text);
+  if (!ms || *ms > kMaxSleepMs || *ms < -kMaxSleepMs) return parseFail();
   value.Value_1 = text;
   return true;
 }
@@ -673,9 +674,9 @@ bool TScriptEngine::runFormat() {
 
 bool TScriptEngine::runSleep() {
   const auto ms = readInteger(fCommand.var_Container.value.Value_1).value_or(0);
-  const std::uint64_t wait = ms < 0 ? 0 - static_cast<std::uint64_t>(ms) : static_cast<std::uint64_t>(ms);
-  // Very long pauses end early on an interrupt anyway; keep the count in range.
-  pause(static_cast<std::uint32_t>(std::min<std::uint64_t>(wait, UINT32_MAX)));
+  // The parse refused a pause longer than kMaxSleepMs.
+  const std::int64_t kept = std::clamp<std::int64_t>(ms, -kMaxSleepMs, kMaxSleepMs);
+  pause(static_cast<std::uint32_t>(kept < 0 ? -kept : kept));
   return true;
 }
 

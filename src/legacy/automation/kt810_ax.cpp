@@ -312,7 +312,9 @@ std::int32_t TKT810_AX::connectSequence(const ConnectSteps& s) {
   d.offSwithcesChecking();
   clearDeviceInformation();
   resetTaxRates();
-  con.set_REPEAT_COUNT(s.repeatCount);
+  // Kept to the property's range: a device that answers every attempt with NAK would
+  // otherwise hold the object for as many attempts as the client asked.
+  con.set_REPEAT_COUNT(keptRepeatCount(s.repeatCount));
   con.fKeepComPortClosed = s.moreInstances;
   con.WITH_INPCHECK = s.inputCheck;
   con.WITH_OUTPCHECK = s.outputCheck;

@@ -77,6 +77,11 @@ class TKT810_AX : public platform::automation::AutomationObject {
   std::int32_t codePage();
   std::int32_t repeatCount();
   void put_repeatCount(std::int32_t Value);
+  // The attempts per command that the property and initAndConnectToFP keep: values below
+  // and above the range take its nearest end.
+  static constexpr std::int32_t kMinRepeatCount = 2;
+  static constexpr std::int32_t kMaxRepeatCount = 80;
+  static std::int32_t keptRepeatCount(std::int32_t value);
   bool debugMode();
   void put_debugMode(bool Value);
   std::u16string debugFolder();

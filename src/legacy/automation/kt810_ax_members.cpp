@@ -50,8 +50,12 @@ std::u16string TKT810_AX::LastErrorMessage() { return lastError().message; }
 std::int32_t TKT810_AX::codePage() { return FKT810 ? FKT810->SERIAL_CONNECTION->codePage : kDevicePage; }
 std::int32_t TKT810_AX::repeatCount() { return FKT810 ? FKT810->SERIAL_CONNECTION->REPEAT_COUNT() : 0; }
 
+std::int32_t TKT810_AX::keptRepeatCount(std::int32_t value) {
+  return std::clamp(value, kMinRepeatCount, kMaxRepeatCount);
+}
+
 void TKT810_AX::put_repeatCount(std::int32_t Value) {
-  if (FKT810) FKT810->SERIAL_CONNECTION->set_REPEAT_COUNT(std::clamp(Value, 2, 80));
+  if (FKT810) FKT810->SERIAL_CONNECTION->set_REPEAT_COUNT(keptRepeatCount(Value));
 }
 
 bool TKT810_AX::debugMode() { return FKT810 && FKT810->SERIAL_CONNECTION->fDebugMode; }

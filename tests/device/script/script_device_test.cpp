@@ -244,5 +244,36 @@ TEST_F(ScriptDevice, InterruptFromAnotherThreadStopsALoopingScriptWithinOneRow) 
   EXPECT_LE(sent.load() - canceller.seen.load(), 1);
 }
 
+// A counted loop of more passes than the engine keeps is refused at its start row: the rows
+// before it stand, the device gets nothing of its body. A run still sending the body after
+// many rows is interrupted, so that the test ends either way.
+TEST_F(ScriptDevice, ALoopOfTooManyPassesSendsNothingOfItsBody) {
+  std::atomic<int> sent{0};
+  std::atomic<bool> finished{false};
+  script.engine.OnScriptRowExecute = [&, recorded = script.engine.OnScriptRowExecute](
+                                         TScriptEngine* e, std::int32_t row, std::int32_t code,
+                                         const std::u16string& in, const std::u16string& out) {
+    recorded(e, row, code, in, out);
+    ++sent;
+  };
+  std::thread guard([&] {
+    while (!finished.load() && sent.load() < 200) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!finished.load()) script.engine.set_interruptExecution(true);
+  });
+  for (const char16_t* count : {u"2147483647", u"65536"}) {
+    SCOPED_TRACE(platform::toUtf8(count));
+    sent = 0;
+    EXPECT_FALSE(script.run(u"48,1\n*sale," + std::u16string(count) + u"\n49,x\n:sale\n56"));
+    EXPECT_EQ(script.code(), -33008);
+    EXPECT_EQ(rowIndexes(), std::vector<std::int32_t>{0});
+  }
+  finished = true;
+  guard.join();
+  EXPECT_EQ(received(), (std::vector<Received>{{48, "1"}, {48, "1"}}));
+  // The last count kept runs its body as often as it says.
+  ASSERT_TRUE(script.run(u"*sale,3\n49,x\n:sale"));
+  EXPECT_EQ(rowIndexes(), (std::vector<std::int32_t>{1, 1, 1}));
+}
+
 }  // namespace
 }  // namespace varnik::device::testing

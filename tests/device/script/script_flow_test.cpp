@@ -199,6 +199,8 @@ const FlowCase kLoops[] = {
      true, 0, std::vector<std::u16string>(4, u"x := x")},
     {"StartWithoutCount", u"*l\n:l", false, -33008, {}},
     {"StartCountNotANumber", u"*l,x\n:l", false, -33008, {}},
+    {"StartCountAboveTheLimit", u"var:integer:i:0\n*l,65536\ninc:var:i:1\n:l\nprint:var:i", false, -33008, {}},
+    {"NegativeCountRunsOnce", u"var:integer:i:0\n*l,-2147483648\nprint:var:i\n:l", true, 0, {u"i := 0"}},
     {"BackwardJump", u"var:integer:n:0\nvar:integer:three:3\n:a\ninc:var:n:1\nprint:var:n\nif:n:<:three:goto:a",
      true, 0, {u"n := 1", u"n := 2", u"n := 3"}},
     {"ForwardJumpDoesNothing", u"var:string:x:x\ngoto:b\nprint:var:x\n:b", true, 0, {u"x := x"}},

@@ -170,6 +170,11 @@ TEST_F(ScriptRun, PausesWaitTheAbsoluteValueInSteps) {
       {u"# 250 ", true, {100, 100, 50}},
       {u"#0", true, {}},
       {u"#", true, {}},
+      // An hour at most, either sign; a longer pause fails its row without waiting.
+      {u"#3600000", true, std::vector<std::uint32_t>(36000, 100)},
+      {u"#3600001", false, {}},
+      {u"#-3600001", false, {}},
+      {u"#9223372036854775807", false, {}},
       {u"#abc", false, {}},
   };
   for (const Case& c : cases) {

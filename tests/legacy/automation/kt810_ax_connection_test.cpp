@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -64,7 +66,7 @@ TEST(Kt810AxConnect, FixedConnectReadsTheDeviceWithItsStepsInOrder) {
 
 TEST(Kt810AxConnect, ConnectWithSettingsPassesThemOnAndReadsTheOtherWayRound) {
   AxRig rig;
-  for (const std::int32_t repeat : {1000, 1}) {
+  for (const auto& [repeat, kept] : {std::pair{1000, 80}, std::pair{1, 2}, std::pair{0, 2}}) {
     SCOPED_TRACE(repeat);
     rig.host.clear();
     rig.requests();
@@ -75,15 +77,38 @@ TEST(Kt810AxConnect, ConnectWithSettingsPassesThemOnAndReadsTheOtherWayRound) {
                       "Progress 50 [Create debug folder]", "Progress 60 [Open com port]", "Progress 80 [Set DTR]",
                       "Progress 90 [Set RTS]", "Progress 95 [ ]", "EndProgress"}));
     EXPECT_EQ(rig.requests(), (Requests{{74, ""}, {90, "#"}, {90, "1"}, {83, ""}, {74, ""}}));
-    // The repeat count is taken unchanged, unlike the property's clamp.
-    EXPECT_EQ(rig.con().REPEAT_COUNT(), repeat);
+    // The repeat count is kept to the property's range.
+    EXPECT_EQ(rig.con().REPEAT_COUNT(), kept);
     EXPECT_EQ(rig.con().CommTimeouts().ReadTotalTimeoutConstant, 40u);
     EXPECT_FALSE(rig.con().WITH_INPCHECK || rig.con().WITH_OUTPCHECK || rig.con().ALWAYS_GET_OUTPUT);
     EXPECT_EQ(at<std::uint32_t>(rig.call("readTimeOut")), 1000u);
   }
-  // No attempt at all: the first read fails at once, and the count stays as given.
-  EXPECT_LT(rig.connectWith(0, false, false), 0);
-  EXPECT_EQ(rig.con().REPEAT_COUNT(), 0);
+}
+
+// A device that answers every attempt with NAK: each command of the connect is tried as many
+// times as the kept repeat count, and the connect fails in the end. The call runs on a thread
+// of its own; one that is still trying after the deadline is ended as an ending object is.
+TEST(Kt810AxConnect, ANakingDeviceGetsNoMoreAttemptsThanThePropertyKeeps) {
+  AxRig rig;
+  rig.sim.set_persistent_fault(sim::Fault::nak());
+  for (const auto& [repeat, kept] : {std::pair{std::numeric_limits<std::int32_t>::max(), 80}, std::pair{81, 80},
+                                     std::pair{-5, 2}, std::pair{0, 2}, std::pair{5, 5}}) {
+    SCOPED_TRACE(repeat);
+    rig.sim.clear_records();
+    std::promise<std::int32_t> done;
+    std::thread call([&, repeat = repeat] { done.set_value(rig.connectWith(repeat, false, false)); });
+    std::future<std::int32_t> result = done.get_future();
+    const bool returned = result.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!returned) rig.object->cancelRunning();
+    call.join();
+    ASSERT_TRUE(returned) << "the connect was still trying after " << rig.sim.frame_count() << " frames";
+    EXPECT_LT(result.get(), 0);
+    std::size_t statusAttempts = 0;
+    for (const sim::Frame& f : rig.sim.frames())
+      if (f.valid() && f.cmd == 74) ++statusAttempts;
+    EXPECT_EQ(statusAttempts, std::size_t(kept));
+    EXPECT_EQ(rig.con().REPEAT_COUNT(), kept);
+  }
 }
 
 // A connect on a connected object closes the old port and frees the old driver first; one
