@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "../server/bus_rig.hpp"
+#include "support/bus_rig.hpp"
 #include "server/about_window.hpp"
 
 #include <FL/Fl.H>

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "device/description/temp_folder.hpp"
+#include "support/temp_folder.hpp"
 #include "device/sniffers/read_only_folder.hpp"
 #include "queue_host.hpp"
 

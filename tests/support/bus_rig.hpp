@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "../device/description/temp_folder.hpp"
+#include "support/temp_folder.hpp"
 #include "platform/automation/bus_server.hpp"
 
 extern char** environ;
