@@ -8,7 +8,7 @@
 
 #include <chrono>
 
-#include "../tests/server/bus_rig.hpp"
+#include "support/bus_rig.hpp"
 #include "platform/automation/bus_server.hpp"
 #include "platform/automation/recording_host.hpp"
 #include "server/class_factories.hpp"

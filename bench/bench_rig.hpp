@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "../tests/server/bus_rig.hpp"
+#include "support/bus_rig.hpp"
 #include "common/errors/err_container.hpp"
 #include "common/utility/fd_misc.hpp"
 #include "device/core/fiscal_device.hpp"

@@ -32,7 +32,7 @@
 #include <functional>
 #include <thread>
 
-#include "../tests/server/bus_rig.hpp"
+#include "support/bus_rig.hpp"
 #include "bench_rig.hpp"
 #include "platform/automation/bus_server.hpp"
 #include "simulator/simulator.hpp"

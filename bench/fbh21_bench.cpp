@@ -13,7 +13,7 @@
 #include <chrono>
 #include <functional>
 
-#include "../tests/server/bus_rig.hpp"
+#include "support/bus_rig.hpp"
 #include "bench_rig.hpp"
 #include "platform/automation/bus_server.hpp"
 #include "platform/automation/recording_host.hpp"

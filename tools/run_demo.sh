@@ -12,6 +12,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/varnik-run-XXXXXX")
 sim_pid=
 bus_pid=
 registered_on_user_bus=
+# The standard error of the private bus, which the servers it starts share.
+server_log=
 cleanup() {
   if [ -n "$registered_on_user_bus" ]; then "$server" /UnRegServerPerUser >/dev/null || true; fi
   if [ -n "$sim_pid" ]; then kill "$sim_pid" 2>/dev/null || true; fi
@@ -52,7 +54,8 @@ else
 <policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
 </busconfig>
 EOF
-  dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=1 >"$work/bus" 2>"$work/bus.log" &
+  server_log=$work/bus.log
+  dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=1 >"$work/bus" 2>"$server_log" &
   bus_pid=$!
   for _ in $(seq 50); do [ -s "$work/bus" ] && break; sleep 0.1; done
   DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
@@ -66,3 +69,26 @@ echo "== a receipt over the serial line"
 echo
 echo "== the same device over TCP"
 /usr/bin/python3 tools/demo_client.py --tcp "$tcp"
+
+# The processes that hold a file open, one "/proc/<pid>/fd/<n>" a line.
+holders_of() { find /proc/[0-9]*/fd -maxdepth 1 -lname "$1" 2>/dev/null || true; }
+
+# A server the private bus started ends (SIGTERM) with the bus, so that a sanitizer's
+# report written at its exit is in the log too; any report in it fails the run.
+if [ -n "$server_log" ]; then
+  server_pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.GetConnectionUnixProcessID string:org.varnik.Server 2>/dev/null | sed -n 's/^ *uint32 //p' || true)
+  if [ -n "$server_pid" ]; then kill -TERM "$server_pid" 2>/dev/null || true; fi
+  kill "$bus_pid" 2>/dev/null || true
+  bus_pid=
+  for _ in $(seq 100); do [ -z "$(holders_of "$server_log")" ] && break; sleep 0.1; done
+  if [ -n "$(holders_of "$server_log")" ]; then
+    echo "run_demo.sh: the server did not end on SIGTERM" >&2
+    exit 1
+  fi
+  if grep -E "ERROR: (Address|Leak)Sanitizer|WARNING: ThreadSanitizer|UndefinedBehaviorSanitizer|runtime error:" \
+    "$server_log" >&2; then
+    echo "run_demo.sh: the server wrote a sanitizer's report (above)" >&2
+    exit 1
+  fi
+fi

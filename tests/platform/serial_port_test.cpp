@@ -13,7 +13,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/pty_pair.hpp"
+#include "support/pty_pair.hpp"
 #include "platform/termios2_probe.hpp"
 
 namespace varnik::platform {

@@ -14,7 +14,7 @@
 #include <mutex>
 #include <thread>
 
-#include "bus_rig.hpp"
+#include "support/bus_rig.hpp"
 #include "common/errors/err_container.hpp"
 #include "common/utility/fd_misc.hpp"
 #include "device/core/fiscal_device.hpp"

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "bus_rig.hpp"
+#include "support/bus_rig.hpp"
 #include "platform/alerts.hpp"
 #include "platform/automation/recording_host.hpp"
 #include "platform/format_settings.hpp"

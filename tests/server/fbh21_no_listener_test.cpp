@@ -7,7 +7,7 @@
 
 #include "fbh21_rig.hpp"
 #include "platform/clock.hpp"
-#include "platform/fake_clock.hpp"
+#include "support/fake_clock.hpp"
 
 namespace varnik::server::testing {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bus_rig.hpp"
+#include "support/bus_rig.hpp"
 #include "platform/automation/recording_host.hpp"
 #include "platform/text.hpp"
 #include "server/varnik_fbh21.hpp"

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "bus_rig.hpp"
+#include "support/bus_rig.hpp"
 #include "device/description/low_level.hpp"
 #include "platform/text.hpp"
 #include "server/fbh21_tracking_log.hpp"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bus_rig.hpp"
+#include "support/bus_rig.hpp"
 #include "platform/automation/bus_server.hpp"
 #include "server/class_factories.hpp"
 #include "server/type_library.hpp"

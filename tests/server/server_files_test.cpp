@@ -1,6 +1,7 @@
 // The varnik-server process and its files: a file-size limit makes a save fail, not the
 // process end; and at start the server removes the temporary files that atomic writes of a
-// killed server left in its own folders.
+// killed server left in its own folders. Each server ends with status 0 and no sanitizer's
+// report in its standard error.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -9,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "bus_rig.hpp"
+#include "support/bus_rig.hpp"
 
 namespace varnik::testing {
 namespace {
@@ -41,12 +42,13 @@ class ServerFiles : public ::testing::Test {
 };
 
 // With a file-size limit below the settings file the save fails with EFBIG: the member
-// reports it and the server serves on (SIGXFSZ would end it mid-call).
+// reports it and the server serves on (SIGXFSZ would end it mid-call). The limit holds for
+// the file that keeps its standard error too; its exit status still tells a report.
 TEST_F(ServerFiles, AFileSizeLimitFailsTheSaveAndTheServerServesOn) {
   fs::create_directories(base() / "Settings");
   std::ofstream(base() / "Readme.txt") << "kept";
   std::ofstream(base() / "Settings" / "settings.ini") << "[fbhZarn_COMServer]\nTracking_RowLimit=200\n";
-  Child server({VARNIK_SERVER_PATH, "/Automation"});
+  ServerProcess server({VARNIK_SERVER_PATH, "/Automation"});
   const rlimit limit{16, 16};
   ASSERT_EQ(::prlimit(server.pid(), RLIMIT_FSIZE, &limit, nullptr), 0);
   BusClient client(bus.address());
@@ -57,7 +59,7 @@ TEST_F(ServerFiles, AFileSizeLimitFailsTheSaveAndTheServerServesOn) {
   EXPECT_EQ(callInt(client, path, "trackingMode_RowLimit"), 200) << "the value the file keeps";
   EXPECT_EQ(readFile(base() / "Settings" / "settings.ini"), "[fbhZarn_COMServer]\nTracking_RowLimit=200\n");
   ASSERT_TRUE(client.callOk("org.varnik.Server", path.c_str(), "org.varnik.Object", "Release"));
-  EXPECT_NE(server.waitFor(10s), -1) << "the server ends after the last release";
+  EXPECT_EQ(server.waitFor(10s), 0) << "the server ends after the last release";
 }
 
 // Stale temporary files of atomic writes go at start, in the base folder's tree, the
@@ -83,14 +85,14 @@ TEST_F(ServerFiles, AtStartTheServerRemovesStaleTemporaryFilesOfItsOwnWrites) {
                            make(user / "trace.txt.tmpAAAAAA", true)};
   const fs::path kept[] = {make(base() / "Settings" / "settings.ini.tmpFresh1", false),
                            make(user / "report.txt.tmpAAAAAA", true), make(user / "notes.tmp", true)};
-  Child server({VARNIK_SERVER_PATH, "/Automation"});
+  ServerProcess server({VARNIK_SERVER_PATH, "/Automation"});
   BusClient client(bus.address());
   const std::string path = create(client);
   ASSERT_FALSE(path.empty());
   for (const fs::path& p : gone) EXPECT_FALSE(fs::exists(p)) << p;
   for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
   ASSERT_TRUE(client.callOk("org.varnik.Server", path.c_str(), "org.varnik.Object", "Release"));
-  EXPECT_NE(server.waitFor(10s), -1) << "the server ends after the last release";
+  EXPECT_EQ(server.waitFor(10s), 0) << "the server ends after the last release";
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "bus_rig.hpp"
+#include "support/bus_rig.hpp"
 #include "fbh21_rig.hpp"
 
 namespace varnik::testing {

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "bus_rig.hpp"
+#include "support/bus_rig.hpp"
 #include "platform/automation/bus_server.hpp"
 #include "server/class_factories.hpp"
 #include "legacy/automation/varnik.hpp"

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "../server/bus_rig.hpp"
+#include "support/bus_rig.hpp"
 #include "server/about_window.hpp"
 
 #include <FL/Fl.H>
@@ -82,7 +82,7 @@ TEST(AboutWindow, TheServersAboutMenuItemShowsIt) {
   ::setenv("VARNIK_COMMON_APPDATA", (root.path / "app").c_str(), 1);
   testing::PrivateBus bus;
   ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
-  testing::Child server({VARNIK_SERVER_PATH});
+  testing::ServerProcess server({VARNIK_SERVER_PATH});
   testing::BusClient client(bus.address());
   auto about = [&](std::int32_t id) {
     return client.call("org.varnik.Server", "/MenuBar", "com.canonical.dbusmenu", "Event",

@@ -161,8 +161,10 @@ std::int32_t TScriptItem::Execute() {
   // Status bytes are the device's answer to this item's command only.
   if (sent) refreshStatusBytes(device);
   executed_ = TDateTime::Now();
+  command_ = command;
+  data_ = std::move(data);
   q->storeCode(result);
-  if (result != 0) q->addScriptItemErrorRecord(*this, command, data);
+  if (result != 0) q->addScriptItemErrorRecord(*this);
   return result;
 }
 
@@ -267,39 +269,48 @@ std::int32_t THeadersItem::runScript(TTransactionQueue& q) {
     // Run again after a failure, the transaction sends only what the device has not taken.
     if (item.Status() == TTQItemStatus::sis_Executed) continue;
     const std::int32_t r = item.Execute();
+    std::int32_t itemError = 0;  // the last error the checks found in this item
     // Records an error a check found; true when the script stops there.
     auto found = [&](std::int32_t code, TTQItemStatus itemStatus) {
-      lastError = code;
+      lastError = itemError = code;
       item.status_ = itemStatus;
       status_ = i > 0 ? TTQItemStatus::sis_PartlyExecutedScript : TTQItemStatus::sis_NotExecutedScript;
       return stopOnFirstError_;
     };
-    if (r != 0 && found(r, TTQItemStatus::sis_ExecutedWithStatusError)) break;
-    if (newerFormat_) {
-      const std::int32_t deviceCode = deviceErrors.LastErrorCode();
-      if (deviceCode != 0 && found(deviceCode, TTQItemStatus::sis_ExecutedWithLogicalError)) break;
-    } else if (!item.output_.empty() && item.output_.front() == u'F' &&
-               found(kAnswerF, TTQItemStatus::sis_ExecutedWithLogicalError)) {
-      break;
-    }
-    if (!newerFormat_) continue;
-    if (item.output_.empty() && found(kOutputMissing, TTQItemStatus::sis_MissAnswer)) break;
-    std::int32_t command = 0;
-    std::u16string data;
-    if (!queue_input::split(item.input_, command, data)) {
-      if (found(kInputNotInteger, TTQItemStatus::sis_WrongScriptItemInput)) break;
-    } else if (command == TFiscalDevice::kInfoCommand && !data.empty() &&
-               item.input_.find(u'\t') != std::u16string::npos) {
-      // The device information with a TAB in its input: the answer's first field is the
-      // device's error code.
-      std::int32_t code = 0;
-      if (!queue_input::parseInteger(item.output_.substr(0, item.output_.find(u'\t')), code)) {
-        if (found(kOutputNotInteger, TTQItemStatus::sis_WrongAnswer)) break;
-      } else if (code != 0) {
-        deviceErrors.store_LastErrorCode(code);
-        if (found(code, TTQItemStatus::sis_ExecutedWithLogicalError)) break;
+    const bool stop = [&] {
+      if (r != 0 && found(r, TTQItemStatus::sis_ExecutedWithStatusError)) return true;
+      if (newerFormat_) {
+        const std::int32_t deviceCode = deviceErrors.LastErrorCode();
+        if (deviceCode != 0 && found(deviceCode, TTQItemStatus::sis_ExecutedWithLogicalError)) return true;
+      } else {
+        return !item.output_.empty() && item.output_.front() == u'F' &&
+               found(kAnswerF, TTQItemStatus::sis_ExecutedWithLogicalError);
       }
+      if (item.output_.empty() && found(kOutputMissing, TTQItemStatus::sis_MissAnswer)) return true;
+      std::int32_t command = 0;
+      std::u16string data;
+      if (!queue_input::split(item.input_, command, data))
+        return found(kInputNotInteger, TTQItemStatus::sis_WrongScriptItemInput);
+      if (command == TFiscalDevice::kInfoCommand && !data.empty() && item.input_.find(u'\t') != std::u16string::npos) {
+        // The device information with a TAB in its input: the answer's first field is the
+        // device's error code.
+        std::int32_t code = 0;
+        if (!queue_input::parseInteger(item.output_.substr(0, item.output_.find(u'\t')), code))
+          return found(kOutputNotInteger, TTQItemStatus::sis_WrongAnswer);
+        if (code != 0) {
+          deviceErrors.store_LastErrorCode(code);
+          return found(code, TTQItemStatus::sis_ExecutedWithLogicalError);
+        }
+      }
+      return false;
+    }();
+    // A command the device took but its answer failed leaves its own record, as one whose
+    // exchange failed did in Execute.
+    if (r == 0 && itemError != 0) {
+      q.storeCode(itemError);
+      q.addScriptItemErrorRecord(item);
     }
+    if (stop) break;
   }
   const std::int32_t result = lastError;  // 0 when no check found an error
   if (result == 0) {

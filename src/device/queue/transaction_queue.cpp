@@ -223,13 +223,12 @@ TTQErrorsItem* TTransactionQueue::newErrorRecord() {
 
 void TTransactionQueue::addQueueErrorRecord() { newErrorRecord(); }
 
-void TTransactionQueue::addScriptItemErrorRecord(const TScriptItem& item, std::int32_t command,
-                                                 const std::u16string& data) {
+void TTransactionQueue::addScriptItemErrorRecord(const TScriptItem& item) {
   TTQErrorsItem* record = newErrorRecord();
   if (record == nullptr) return;
   record->ScriptID = Current_ScriptID;
-  record->CMD = command;
-  record->Input = data;
+  record->CMD = item.command_;
+  record->Input = item.data_;
   record->Output = item.oString();
   record->sb = item.sBytes();
 }
@@ -417,6 +416,8 @@ std::int32_t TTransactionQueue::execute_AllTransactions(std::int32_t OrderType) 
     }
     TScriptHeadersList& list = headers_.List();
     const int count = list.Count();
+    // Without StopOnError every header runs, and the run tells the last one that failed.
+    std::int32_t lastFailure = 0;
     for (int k = 0; k < count; ++k) {
       THeadersItem& h = list.Items(OrderType == 1 ? count - 1 - k : k);
       Current_HeaderID = h.ID();
@@ -437,8 +438,9 @@ std::int32_t TTransactionQueue::execute_AllTransactions(std::int32_t OrderType) 
       const std::int32_t result = h.Execute();
       if (result == 0) h.set_eDateTime(TDateTime::Now());
       if (result != 0 && stopOnError_) return result;
+      if (result != 0) lastFailure = result;
     }
-    return 0;
+    return lastFailure;
   });
 }
 

@@ -97,6 +97,7 @@ class TScriptItem : public platform::CollectionItem {
 
  private:
   friend class THeadersItem;
+  friend class TTransactionQueue;
   // Copies the device's status bytes (the first six, all eight with the newer format).
   void refreshStatusBytes(const TFiscalDevice& device);
   void resetStatusBytes() { sb_.fill(u"0"); }
@@ -110,6 +111,9 @@ class TScriptItem : public platform::CollectionItem {
   TDateTime created_;
   TDateTime executed_;
   TTQItemStatus status_ = TTQItemStatus::sis_UnPrepared;
+  // The command number and data of the last run, as its error records show them.
+  std::int32_t command_ = 0;
+  std::u16string data_;
 };
 
 // The script of a transaction; its owner is the queue, through which new items get their
@@ -370,7 +374,7 @@ class TTransactionQueue : public platform::Component {
   void storeCode(std::int32_t code);
   TTQErrorsItem* newErrorRecord();
   void addQueueErrorRecord();
-  void addScriptItemErrorRecord(const TScriptItem& item, std::int32_t command, const std::u16string& data);
+  void addScriptItemErrorRecord(const TScriptItem& item);
 
   // The header with that identifier, with Current_HeaderID set to it; the error code when
   // the list is empty or the header is missing.

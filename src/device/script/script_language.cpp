@@ -14,23 +14,26 @@ using I = TIdentType;
 
 bool isBlank(char16_t c) { return c <= u' '; }
 
-// How a rule's text is looked for in the lower-cased row.
+// How a rule's text is looked for in the lower-cased row. Only the row's own leading
+// keyword is looked at: a value, an operand or a message further on may hold any keyword
+// without making the row another statement.
 enum class Match {
   Always,              // the first character alone decides
-  Contains,            // the text stands anywhere in the row
   Prefix,              // the row begins with the text
   FirstFieldContains,  // the text before the row's first ":" holds the text
-  HoldsEach,           // the row holds every character of the text
+  BracedName,          // a "{" before the data (no "," ahead of it), and a "}" after it
 };
 
 bool matches(Match match, std::u16string_view row, std::u16string_view text) {
   switch (match) {
     case Match::Always: return true;
-    case Match::Contains: return row.find(text) != std::u16string_view::npos;
     case Match::Prefix: return row.starts_with(text);
     case Match::FirstFieldContains: return row.substr(0, row.find(u':')).find(text) != std::u16string_view::npos;
-    case Match::HoldsEach:
-      return std::all_of(text.begin(), text.end(), [&](char16_t c) { return row.find(c) != std::u16string_view::npos; });
+    case Match::BracedName: {
+      const std::size_t open = row.find(u'{');
+      return open != std::u16string_view::npos && row.substr(0, open).find(u',') == std::u16string_view::npos &&
+             row.find(u'}', open) != std::u16string_view::npos;
+    }
   }
   return false;
 }
@@ -40,7 +43,6 @@ bool matches(Match match, std::u16string_view row, std::u16string_view text) {
 
 struct ClassRule {
   std::u16string_view firsts;  // the first characters the rule is for
-  std::u16string_view prefix;  // the row must also begin with this (may be empty)
   Match match;
   std::u16string_view text;
   G kind;
@@ -48,54 +50,51 @@ struct ClassRule {
 };
 
 constexpr ClassRule kClassRules[] = {
-    {u"0123456789", u"", Match::Always, u"", G::grt_DirectFiscalCommand},
-    {u"$", u"", Match::Always, u"", G::grt_PredefinedCommand},
-    {u";", u"", Match::Always, u"", G::grt_Comments},
-    {u"/", u"", Match::Prefix, u"/*", G::grt_Comments, true},
-    {u"/", u"", Match::Always, u"", G::grt_Comments},
-    {u"{", u"", Match::Always, u"", G::grt_Comments, true},
-    {u"*:#^", u"", Match::Always, u"", G::grt_EngineCommand},
-    {u"s", u"", Match::Contains, u"set:datetime:", G::grt_PredefinedCommand},
-    {u"s", u"", Match::Contains, u"set:date_time:", G::grt_PredefinedCommand},
-    {u"s", u"", Match::Contains, u"set:var:", G::grt_OperationWithVar},
-    {u"s", u"", Match::Contains, u"show:var:", G::grt_OperationWithVar},
-    {u"s", u"", Match::Contains, u"set:date_separator:", G::grt_EngineCommand},
-    {u"s", u"", Match::Contains, u"set:time_separator:", G::grt_EngineCommand},
-    {u"s", u"", Match::Contains, u"set:decimal_separator:", G::grt_EngineCommand},
-    {u"s", u"", Match::Contains, u"set:short_date_format:", G::grt_EngineCommand},
-    {u"s", u"", Match::Contains, u"set:short_time_format:", G::grt_EngineCommand},
-    {u"s", u"", Match::Contains, u"set:long_time_format:", G::grt_EngineCommand},
-    {u"s", u"", Match::Contains, u"set:long_date_format:", G::grt_EngineCommand},
-    {u"s", u"", Match::Contains, u"stop_after_error:", G::grt_EngineCommand},
-    {u"g", u"get:", Match::Contains, u"get:date_time:to:", G::grt_PredefinedToVar},
-    {u"g", u"get:", Match::Contains, u"get:datetime:to:", G::grt_PredefinedToVar},
+    {u"0123456789", Match::Always, u"", G::grt_DirectFiscalCommand},
+    {u"$", Match::Always, u"", G::grt_PredefinedCommand},
+    {u";", Match::Always, u"", G::grt_Comments},
+    {u"/", Match::Prefix, u"/*", G::grt_Comments, true},
+    {u"/", Match::Always, u"", G::grt_Comments},
+    {u"{", Match::Always, u"", G::grt_Comments, true},
+    {u"*:#^", Match::Always, u"", G::grt_EngineCommand},
+    {u"s", Match::Prefix, u"set:datetime:", G::grt_PredefinedCommand},
+    {u"s", Match::Prefix, u"set:date_time:", G::grt_PredefinedCommand},
+    {u"s", Match::Prefix, u"set:var:", G::grt_OperationWithVar},
+    {u"s", Match::Prefix, u"show:var:", G::grt_OperationWithVar},
+    {u"s", Match::Prefix, u"set:date_separator:", G::grt_EngineCommand},
+    {u"s", Match::Prefix, u"set:time_separator:", G::grt_EngineCommand},
+    {u"s", Match::Prefix, u"set:decimal_separator:", G::grt_EngineCommand},
+    {u"s", Match::Prefix, u"set:short_date_format:", G::grt_EngineCommand},
+    {u"s", Match::Prefix, u"set:short_time_format:", G::grt_EngineCommand},
+    {u"s", Match::Prefix, u"set:long_time_format:", G::grt_EngineCommand},
+    {u"s", Match::Prefix, u"set:long_date_format:", G::grt_EngineCommand},
+    {u"s", Match::Prefix, u"stop_after_error:", G::grt_EngineCommand},
+    {u"g", Match::Prefix, u"get:date_time:to:", G::grt_PredefinedToVar},
+    {u"g", Match::Prefix, u"get:datetime:to:", G::grt_PredefinedToVar},
     // The clock reading is written "get:datetime", without a field after it.
-    {u"g", u"get:", Match::Contains, u"get:date_time", G::grt_PredefinedCommand},
-    {u"g", u"get:", Match::Contains, u"get:datetime", G::grt_PredefinedCommand},
-    {u"g", u"get:", Match::Contains, u"get:output:", G::grt_EngineCommand},
-    {u"g", u"get:", Match::Contains, u"get:fieldby:", G::grt_EngineCommand},
-    {u"g", u"", Match::Prefix, u"goto:", G::grt_EngineCommand},
+    {u"g", Match::Prefix, u"get:date_time", G::grt_PredefinedCommand},
+    {u"g", Match::Prefix, u"get:datetime", G::grt_PredefinedCommand},
+    {u"g", Match::Prefix, u"get:output:", G::grt_EngineCommand},
+    {u"g", Match::Prefix, u"get:fieldby:", G::grt_EngineCommand},
+    {u"g", Match::Prefix, u"goto:", G::grt_EngineCommand},
     // The branch rows of a condition do nothing when the run reaches them in its order,
     // whatever statement they carry.
-    {u"e", u"", Match::Prefix, u"else:", G::grt_Nothing},
-    {u"e", u"", Match::Contains, u"exit_question:yes:", G::grt_EngineCommand},
-    {u"e", u"", Match::Contains, u"exit_question:no:", G::grt_EngineCommand},
-    {u"e", u"", Match::Contains, u"execute:", G::grt_DirectFiscalCommand},
-    {u"v", u"", Match::FirstFieldContains, u"var", G::grt_OperationWithVar},
-    // A condition is one whatever statement its one-row form carries ("inc:var:" too).
-    {u"i", u"", Match::Prefix, u"if:", G::grt_EngineCommand},
-    {u"i", u"", Match::Prefix, u"if_question:", G::grt_EngineCommand},
-    {u"i", u"", Match::Contains, u"inc:var:", G::grt_OperationWithVar},
-    {u"i", u"", Match::Contains, u"incdate:", G::grt_OperationWithVar},
-    {u"i", u"", Match::Contains, u"if:", G::grt_EngineCommand},
-    {u"i", u"", Match::Contains, u"if_question:", G::grt_EngineCommand},
-    {u"d", u"", Match::Contains, u"dec:var:", G::grt_OperationWithVar},
-    {u"d", u"", Match::Contains, u"decdate:", G::grt_OperationWithVar},
-    {u"b", u"", Match::Contains, u"break:", G::grt_EngineCommand},
-    {u"c", u"", Match::Contains, u"concat:", G::grt_OperationWithVar},
-    {u"p", u"", Match::Contains, u"padvar:", G::grt_OperationWithVar},
-    {u"p", u"", Match::Contains, u"print:var:", G::grt_OperationWithVar},
-    {u"p", u"", Match::Contains, u"padingwith:", G::grt_OperationWithVar},
+    {u"e", Match::Prefix, u"else:", G::grt_Nothing},
+    {u"e", Match::Prefix, u"exit_question:yes:", G::grt_EngineCommand},
+    {u"e", Match::Prefix, u"exit_question:no:", G::grt_EngineCommand},
+    {u"e", Match::Prefix, u"execute:", G::grt_DirectFiscalCommand},
+    {u"v", Match::FirstFieldContains, u"var", G::grt_OperationWithVar},
+    {u"i", Match::Prefix, u"if:", G::grt_EngineCommand},
+    {u"i", Match::Prefix, u"if_question:", G::grt_EngineCommand},
+    {u"i", Match::Prefix, u"inc:var:", G::grt_OperationWithVar},
+    {u"i", Match::Prefix, u"incdate:", G::grt_OperationWithVar},
+    {u"d", Match::Prefix, u"dec:var:", G::grt_OperationWithVar},
+    {u"d", Match::Prefix, u"decdate:", G::grt_OperationWithVar},
+    {u"b", Match::Prefix, u"break:", G::grt_EngineCommand},
+    {u"c", Match::Prefix, u"concat:", G::grt_OperationWithVar},
+    {u"p", Match::Prefix, u"padvar:", G::grt_OperationWithVar},
+    {u"p", Match::Prefix, u"print:var:", G::grt_OperationWithVar},
+    {u"p", Match::Prefix, u"padingwith:", G::grt_OperationWithVar},
 };
 
 // ---- statements: one row per keyword form, tried in order within the row's kind ----
@@ -110,55 +109,55 @@ struct StatementRule {
 
 constexpr StatementRule kStatementRules[] = {
     {G::grt_Comments, u"", Match::Always, u"", I::it_Comments},
-    {G::grt_DirectFiscalCommand, u"e", Match::Contains, u"execute:varinput:", I::it_FPCommandWitVar},
-    {G::grt_DirectFiscalCommand, u"", Match::HoldsEach, u"{}", I::it_FPCommandWitVar2},
+    {G::grt_DirectFiscalCommand, u"e", Match::Prefix, u"execute:varinput:", I::it_FPCommandWitVar},
+    {G::grt_DirectFiscalCommand, u"", Match::BracedName, u"", I::it_FPCommandWitVar2},
     {G::grt_DirectFiscalCommand, u"", Match::Always, u"", I::it_FPCommand},
     {G::grt_PredefinedCommand, u"$", Match::Always, u"", I::it_Set_DateTime_PC},
-    {G::grt_PredefinedCommand, u"s", Match::Contains, u"set:datetime:now", I::it_Set_DateTime_PC},
-    {G::grt_PredefinedCommand, u"s", Match::Contains, u"set:date_time:now", I::it_Set_DateTime_PC},
-    {G::grt_PredefinedCommand, u"s", Match::Contains, u"set:datetime:from:", I::it_Set_DateTime_FromVar},
-    {G::grt_PredefinedCommand, u"s", Match::Contains, u"set:date_time:from:", I::it_Set_DateTime_FromVar},
-    {G::grt_PredefinedCommand, u"s", Match::Contains, u"set:date_time:", I::it_Set_DateTime_Custom},
-    {G::grt_PredefinedCommand, u"s", Match::Contains, u"set:datetime:", I::it_Set_DateTime_Custom},
-    {G::grt_PredefinedCommand, u"g", Match::Contains, u"get:date_time", I::it_Get_DateTime},
-    {G::grt_PredefinedCommand, u"g", Match::Contains, u"get:datetime", I::it_Get_DateTime},
-    {G::grt_PredefinedToVar, u"g", Match::Contains, u"get:datetime:to:", I::it_Get_DateTime_ToVar},
-    {G::grt_PredefinedToVar, u"g", Match::Contains, u"get:date_time:to:", I::it_Get_DateTime_ToVar},
+    {G::grt_PredefinedCommand, u"s", Match::Prefix, u"set:datetime:now", I::it_Set_DateTime_PC},
+    {G::grt_PredefinedCommand, u"s", Match::Prefix, u"set:date_time:now", I::it_Set_DateTime_PC},
+    {G::grt_PredefinedCommand, u"s", Match::Prefix, u"set:datetime:from:", I::it_Set_DateTime_FromVar},
+    {G::grt_PredefinedCommand, u"s", Match::Prefix, u"set:date_time:from:", I::it_Set_DateTime_FromVar},
+    {G::grt_PredefinedCommand, u"s", Match::Prefix, u"set:date_time:", I::it_Set_DateTime_Custom},
+    {G::grt_PredefinedCommand, u"s", Match::Prefix, u"set:datetime:", I::it_Set_DateTime_Custom},
+    {G::grt_PredefinedCommand, u"g", Match::Prefix, u"get:date_time", I::it_Get_DateTime},
+    {G::grt_PredefinedCommand, u"g", Match::Prefix, u"get:datetime", I::it_Get_DateTime},
+    {G::grt_PredefinedToVar, u"g", Match::Prefix, u"get:datetime:to:", I::it_Get_DateTime_ToVar},
+    {G::grt_PredefinedToVar, u"g", Match::Prefix, u"get:date_time:to:", I::it_Get_DateTime_ToVar},
     {G::grt_OperationWithVar, u"v", Match::Always, u"", I::it_Var_Create},
-    {G::grt_OperationWithVar, u"s", Match::Contains, u"set:var:fromvar:", I::it_Var_FromVar},
-    {G::grt_OperationWithVar, u"s", Match::Contains, u"set:var:", I::it_Var_Modification},
-    {G::grt_OperationWithVar, u"s", Match::Contains, u"show:var:", I::it_Var_ShowValue},
-    {G::grt_OperationWithVar, u"i", Match::Contains, u"inc:var:", I::it_Var_IncValue},
-    {G::grt_OperationWithVar, u"i", Match::Contains, u"incdate:", I::it_Var_IncDate},
-    {G::grt_OperationWithVar, u"d", Match::Contains, u"dec:var:", I::it_Var_DecValue},
-    {G::grt_OperationWithVar, u"d", Match::Contains, u"decdate:", I::it_Var_DecDate},
-    {G::grt_OperationWithVar, u"c", Match::Contains, u"concat:vars:", I::it_Var_ConcatVars},
-    {G::grt_OperationWithVar, u"c", Match::Contains, u"concat:varandvalue:", I::it_Var_ConcatVarAndValue},
-    {G::grt_OperationWithVar, u"p", Match::Contains, u"padvar:left:", I::it_Var_Padding},
-    {G::grt_OperationWithVar, u"p", Match::Contains, u"padvar:right:", I::it_Var_Padding},
-    {G::grt_OperationWithVar, u"p", Match::Contains, u"padingwith:", I::it_Var_PaddingWith},
-    {G::grt_OperationWithVar, u"p", Match::Contains, u"print:var:", I::it_Var_Print},
+    {G::grt_OperationWithVar, u"s", Match::Prefix, u"set:var:fromvar:", I::it_Var_FromVar},
+    {G::grt_OperationWithVar, u"s", Match::Prefix, u"set:var:", I::it_Var_Modification},
+    {G::grt_OperationWithVar, u"s", Match::Prefix, u"show:var:", I::it_Var_ShowValue},
+    {G::grt_OperationWithVar, u"i", Match::Prefix, u"inc:var:", I::it_Var_IncValue},
+    {G::grt_OperationWithVar, u"i", Match::Prefix, u"incdate:", I::it_Var_IncDate},
+    {G::grt_OperationWithVar, u"d", Match::Prefix, u"dec:var:", I::it_Var_DecValue},
+    {G::grt_OperationWithVar, u"d", Match::Prefix, u"decdate:", I::it_Var_DecDate},
+    {G::grt_OperationWithVar, u"c", Match::Prefix, u"concat:vars:", I::it_Var_ConcatVars},
+    {G::grt_OperationWithVar, u"c", Match::Prefix, u"concat:varandvalue:", I::it_Var_ConcatVarAndValue},
+    {G::grt_OperationWithVar, u"p", Match::Prefix, u"padvar:left:", I::it_Var_Padding},
+    {G::grt_OperationWithVar, u"p", Match::Prefix, u"padvar:right:", I::it_Var_Padding},
+    {G::grt_OperationWithVar, u"p", Match::Prefix, u"padingwith:", I::it_Var_PaddingWith},
+    {G::grt_OperationWithVar, u"p", Match::Prefix, u"print:var:", I::it_Var_Print},
     {G::grt_EngineCommand, u"*", Match::Always, u"", I::it_WhileCycleStart},
     {G::grt_EngineCommand, u":", Match::Always, u"", I::it_Undefined_Label},
     {G::grt_EngineCommand, u"#", Match::Always, u"", I::it_Sleep},
     {G::grt_EngineCommand, u"^", Match::Always, u"", I::it_Message},
-    {G::grt_EngineCommand, u"s", Match::Contains, u"set:date_separator:", I::it_Set_DateSeparator},
-    {G::grt_EngineCommand, u"s", Match::Contains, u"set:time_separator:", I::it_Set_TimeSeparator},
-    {G::grt_EngineCommand, u"s", Match::Contains, u"set:decimal_separator:", I::it_Set_DecimalSeparator},
-    {G::grt_EngineCommand, u"s", Match::Contains, u"set:short_date_format:", I::it_Set_ShortDateFormat},
-    {G::grt_EngineCommand, u"s", Match::Contains, u"set:short_time_format:", I::it_Set_ShortTimeFormat},
-    {G::grt_EngineCommand, u"s", Match::Contains, u"set:long_time_format:", I::it_Set_LongTimeFormat},
-    {G::grt_EngineCommand, u"s", Match::Contains, u"set:long_date_format:", I::it_Set_LongDateFormat},
-    {G::grt_EngineCommand, u"s", Match::Contains, u"stop_after_error:", I::it_StopAfterError},
-    {G::grt_EngineCommand, u"g", Match::Contains, u"get:output:", I::it_Get_OutputToVar},
-    {G::grt_EngineCommand, u"g", Match::Contains, u"get:fieldby:", I::it_Get_FieldByNumToVar},
+    {G::grt_EngineCommand, u"s", Match::Prefix, u"set:date_separator:", I::it_Set_DateSeparator},
+    {G::grt_EngineCommand, u"s", Match::Prefix, u"set:time_separator:", I::it_Set_TimeSeparator},
+    {G::grt_EngineCommand, u"s", Match::Prefix, u"set:decimal_separator:", I::it_Set_DecimalSeparator},
+    {G::grt_EngineCommand, u"s", Match::Prefix, u"set:short_date_format:", I::it_Set_ShortDateFormat},
+    {G::grt_EngineCommand, u"s", Match::Prefix, u"set:short_time_format:", I::it_Set_ShortTimeFormat},
+    {G::grt_EngineCommand, u"s", Match::Prefix, u"set:long_time_format:", I::it_Set_LongTimeFormat},
+    {G::grt_EngineCommand, u"s", Match::Prefix, u"set:long_date_format:", I::it_Set_LongDateFormat},
+    {G::grt_EngineCommand, u"s", Match::Prefix, u"stop_after_error:", I::it_StopAfterError},
+    {G::grt_EngineCommand, u"g", Match::Prefix, u"get:output:", I::it_Get_OutputToVar},
+    {G::grt_EngineCommand, u"g", Match::Prefix, u"get:fieldby:", I::it_Get_FieldByNumToVar},
     {G::grt_EngineCommand, u"g", Match::Prefix, u"goto:", I::it_GotoCycleEnd},
-    {G::grt_EngineCommand, u"e", Match::Contains, u"exit_question:yes:", I::it_ExitQYes},
-    {G::grt_EngineCommand, u"e", Match::Contains, u"exit_question:no:", I::it_ExitQNo},
-    {G::grt_EngineCommand, u"i", Match::Contains, u"if_question:yes:", I::it_IfQuestion_Yes},
-    {G::grt_EngineCommand, u"i", Match::Contains, u"if_question:no:", I::it_IfQuestion_No},
+    {G::grt_EngineCommand, u"e", Match::Prefix, u"exit_question:yes:", I::it_ExitQYes},
+    {G::grt_EngineCommand, u"e", Match::Prefix, u"exit_question:no:", I::it_ExitQNo},
+    {G::grt_EngineCommand, u"i", Match::Prefix, u"if_question:yes:", I::it_IfQuestion_Yes},
+    {G::grt_EngineCommand, u"i", Match::Prefix, u"if_question:no:", I::it_IfQuestion_No},
     {G::grt_EngineCommand, u"i", Match::Prefix, u"if:", I::it_Var_LessThan},
-    {G::grt_EngineCommand, u"b", Match::Contains, u"break:", I::it_BreakCycle},
+    {G::grt_EngineCommand, u"b", Match::Prefix, u"break:", I::it_BreakCycle},
 };
 
 struct Comparison {
@@ -246,7 +245,7 @@ TGeneralRowTypes classifyRow(std::u16string_view row, bool& blockComment) {
   }
   for (const ClassRule& rule : kClassRules) {
     if (rule.firsts.find(row[0]) == std::u16string_view::npos) continue;
-    if (!row.starts_with(rule.prefix) || !matches(rule.match, row, rule.text)) continue;
+    if (!matches(rule.match, row, rule.text)) continue;
     // The opening row closes the block itself when the closer follows the opener on it.
     if (rule.opensBlock) blockComment = !closes(row.substr(rule.match == Match::Prefix ? rule.text.size() : 1));
     return rule.kind;

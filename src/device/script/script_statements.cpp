@@ -34,10 +34,15 @@ bool cutWord(std::u16string& rest, std::u16string_view word) {
   return field && lowerText(trimText(*field)) == word;
 }
 
-// The text after the first occurrence of `keyword` (lower case) in `row`, in the row's case.
+// Whether `row` begins with `keyword` (lower case), without regard to the row's case.
+bool beginsWith(const std::u16string& row, std::u16string_view keyword) {
+  return lowerText(row.substr(0, keyword.size())) == keyword;
+}
+
+// The text after the row's leading `keyword` (lower case), in the row's case; the keyword
+// stands at the row's start, so a value holding it again stays whole.
 std::u16string textAfter(const std::u16string& row, std::u16string_view keyword) {
-  const std::size_t at = lowerText(row).find(keyword);
-  return at == std::u16string::npos ? std::u16string() : row.substr(at + keyword.size());
+  return beginsWith(row, keyword) ? row.substr(keyword.size()) : std::u16string();
 }
 
 std::optional<std::int64_t> readInteger(std::u16string_view text) { return parseInt64(trimText(text)); }
@@ -160,12 +165,12 @@ bool TScriptEngine::padValue(TMyVar& var, std::u16string_view side, std::u16stri
 }
 
 TIfCases TScriptEngine::conditionForm() const {
-  auto beginsWith = [&](int index, std::u16string_view word) {
+  auto rowBegins = [&](int index, std::u16string_view word) {
     return index < fRows.Count() && lowerText(rowText(index)).starts_with(word);
   };
-  if (beginsWith(fCurrentIndex + 1, kThen))
-    return beginsWith(fCurrentIndex + 2, kElse) ? TIfCases::ite_IfThenElse : TIfCases::ite_IfThen;
-  if (beginsWith(fCurrentIndex + 1, kElse)) return TIfCases::ite_Else;
+  if (rowBegins(fCurrentIndex + 1, kThen))
+    return rowBegins(fCurrentIndex + 2, kElse) ? TIfCases::ite_IfThenElse : TIfCases::ite_IfThen;
+  if (rowBegins(fCurrentIndex + 1, kElse)) return TIfCases::ite_Else;
   return TIfCases::ite_IfOnly;
 }
 
@@ -214,14 +219,14 @@ bool TScriptEngine::parseClockFromPc() {
 bool TScriptEngine::parseClockCustom() {
   fCommand.printer_Command.commandValue = kSetClockCommand;
   // The whole keyword goes, so that the device never receives a leading ":".
-  const bool underscored = lowerText(fRow).find(u"set:date_time:") != std::u16string::npos;
+  const bool underscored = beginsWith(fRow, u"set:date_time:");
   fCommand.printer_Command.inputText = textAfter(fRow, underscored ? u"set:date_time:" : u"set:datetime:");
   return true;
 }
 
 bool TScriptEngine::parseClockFromVar() {
   fCommand.printer_Command.commandValue = kSetClockCommand;
-  const bool underscored = lowerText(fRow).find(u"set:date_time:from:") != std::u16string::npos;
+  const bool underscored = beginsWith(fRow, u"set:date_time:from:");
   TMyVar& var = fCommand.var_Container;
   if (!findVar(textAfter(fRow, underscored ? u"set:date_time:from:" : u"set:datetime:from:"), var) ||
       var.value.ValueType != V::vt_DateTime || !script::readDateTime(var.value.CurrentValue))
@@ -237,7 +242,7 @@ bool TScriptEngine::parseClockGet() {
 
 bool TScriptEngine::parseClockToVar() {
   fCommand.printer_Command.commandValue = kGetClockCommand;
-  const bool underscored = lowerText(fRow).find(u"get:date_time:to:") != std::u16string::npos;
+  const bool underscored = beginsWith(fRow, u"get:date_time:to:");
   TMyVar& var = fCommand.var_Container;
   if (!findVar(textAfter(fRow, underscored ? u"get:date_time:to:" : u"get:datetime:to:"), var) ||
       var.value.ValueType != V::vt_DateTime)

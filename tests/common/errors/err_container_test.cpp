@@ -12,7 +12,7 @@
 
 #include "common/errors/err_container.hpp"
 #include "platform/alerts.hpp"
-#include "platform/fake_clock.hpp"
+#include "support/fake_clock.hpp"
 #include "platform/text.hpp"
 
 namespace varnik::common {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/utility/fd_misc.hpp"
-#include "device/description/temp_folder.hpp"
-#include "platform/pty_pair.hpp"
+#include "support/temp_folder.hpp"
+#include "support/pty_pair.hpp"
 
 namespace varnik::common {
 namespace {

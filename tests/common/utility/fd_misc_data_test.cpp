@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "common/utility/fd_misc.hpp"
-#include "device/description/temp_folder.hpp"
-#include "platform/fake_clock.hpp"
-#include "platform/counting_loop.hpp"
+#include "support/temp_folder.hpp"
+#include "support/fake_clock.hpp"
+#include "support/counting_loop.hpp"
 #include "platform/message_loop.hpp"
 #include "platform/text.hpp"
 

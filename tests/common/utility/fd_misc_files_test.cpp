@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/utility/fd_misc.hpp"
-#include "device/description/temp_folder.hpp"
-#include "platform/fake_clock.hpp"
+#include "support/temp_folder.hpp"
+#include "support/fake_clock.hpp"
 #include "platform/folders.hpp"
 #include "platform/text.hpp"
 

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "common/utility/fd_misc.hpp"
-#include "device/description/temp_folder.hpp"
+#include "support/temp_folder.hpp"
 #include "platform/alerts.hpp"
-#include "platform/fake_clock.hpp"
+#include "support/fake_clock.hpp"
 #include "platform/format_settings.hpp"
-#include "platform/counting_loop.hpp"
+#include "support/counting_loop.hpp"
 #include "platform/message_loop.hpp"
 #include "platform/network_state.hpp"
-#include "platform/pty_pair.hpp"
+#include "support/pty_pair.hpp"
 #include "platform/text.hpp"
 
 namespace varnik::common {

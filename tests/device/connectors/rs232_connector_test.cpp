@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "device/connectors/connector_test_support.hpp"
-#include "device/description/temp_folder.hpp"
-#include "platform/pty_pair.hpp"
+#include "support/temp_folder.hpp"
+#include "support/pty_pair.hpp"
 #include "platform/text.hpp"
 #include "simulator/simulator.hpp"
 

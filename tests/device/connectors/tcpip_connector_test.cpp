@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "device/connectors/connector_test_support.hpp"
-#include "device/description/temp_folder.hpp"
+#include "support/temp_folder.hpp"
 #include "platform/clock.hpp"
 #include "platform/text.hpp"
 #include "simulator/simulator.hpp"

@@ -12,7 +12,7 @@
 
 #include "device_rig.hpp"
 #include "platform/clock.hpp"
-#include "platform/fake_clock.hpp"
+#include "support/fake_clock.hpp"
 #include "platform/text.hpp"
 
 namespace varnik::device::testing {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "../description/temp_folder.hpp"
+#include "support/temp_folder.hpp"
 #include "device_rig.hpp"
 #include "platform/format_settings.hpp"
 #include "platform/text.hpp"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "device/description/temp_folder.hpp"
+#include "support/temp_folder.hpp"
 #include "platform/ini_file.hpp"
 #include "platform/text.hpp"
 

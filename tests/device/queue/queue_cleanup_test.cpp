@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "device/description/temp_folder.hpp"
+#include "support/temp_folder.hpp"
 #include "device/sniffers/read_only_folder.hpp"
 #include "queue_host.hpp"
 
@@ -114,25 +114,35 @@ TEST_F(ErrorFile, RecordsAreAppendedAndStayInTheList) {
   const std::u16string id = host.transaction({u"48,a"});
   host.rig.sim().set_handler([](std::uint16_t, const std::string&) { return sim::type2_fields(-101003); });
   ASSERT_EQ(host.queue.execute_Transaction(id), -101003);
-  ASSERT_EQ(host.queue.LastErrors().Count(), 1);
+  // The command's record, then the transaction's.
+  ASSERT_EQ(host.queue.LastErrors().Count(), 2);
   const std::int32_t saved = host.errors.LastErrorCode();
 
   ASSERT_EQ(host.queue.save_Errors_ToFile(path()), 0);
   EXPECT_EQ(host.errors.LastErrorCode(), saved);  // the file is no operation of the container
   ASSERT_EQ(host.queue.save_Errors_ToFile(path()), 0);
-  EXPECT_EQ(host.queue.LastErrors().Count(), 1);
+  EXPECT_EQ(host.queue.LastErrors().Count(), 2);
 
   platform::StringList lines;
   lines.set_Text(platform::fromUtf8(file()));
-  ASSERT_EQ(lines.Count(), 3);
+  ASSERT_EQ(lines.Count(), 5);
   EXPECT_EQ(platform::toUtf8(lines[0]) + "\r\n", kColumns);
-  EXPECT_EQ(lines[1], lines[2]);
+  EXPECT_EQ(lines[1], lines[3]);
+  EXPECT_EQ(lines[2], lines[4]);
+  const TTQErrorsItem& command = host.queue.LastErrors().List().Items(0);
+  const TTQErrorsItem& transaction = host.queue.LastErrors().List().Items(1);
+  std::vector<std::u16string> commandFields = {command.ID,    id,  command.eDateTime.text(), u"-101003",
+                                               command.ErrorMessage, host.item(id, 0).ID(), u"48", u"a",
+                                               u"-101003"};
+  commandFields.insert(commandFields.end(), command.sb.begin(), command.sb.end());
+  const std::vector<std::u16string> transactionFields = {
+      transaction.ID, id, transaction.eDateTime.text(), u"-101003", transaction.ErrorMessage,
+      u"",            u"0", u"", u"", u"", u"", u"", u"", u"", u"", u"", u""};
   platform::StringList fields;
   ASSERT_EQ(common::TFDMisc::fill_CSV_ToList(lines[1], &fields), 0);
-  const TTQErrorsItem& e = host.queue.LastErrors().List().Items(0);
-  EXPECT_EQ(fields.items(), (std::vector<std::u16string>{e.ID, id, e.eDateTime.text(), u"-101003", e.ErrorMessage,
-                                                         u"", u"0", u"", u"", u"", u"", u"", u"", u"", u"", u"",
-                                                         u""}));
+  EXPECT_EQ(fields.items(), commandFields);
+  ASSERT_EQ(common::TFDMisc::fill_CSV_ToList(lines[2], &fields), 0);
+  EXPECT_EQ(fields.items(), transactionFields);
 }
 
 // A record's texts may hold quotes and the file's delimiter, as receipt texts and answers

@@ -109,30 +109,54 @@ TEST_F(QueueRun, FailingItemWithStopOnFirstErrorOnAndOff) {
   }
 }
 
-TEST_F(QueueRun, CommandWithoutAnswerLeavesItsOwnRecordAndTheTransactions) {
+// A command that fails, by its exchange or by its answer, leaves its own record with its
+// command, data and answer, followed by the transaction's record with the same code.
+TEST_F(QueueRun, FailingCommandLeavesItsOwnRecordAndTheTransactions) {
+  struct Case {
+    const char* name;
+    std::u16string input;
+    Scripted answer;
+    std::int32_t code;
+    S itemStatus;
+    std::u16string data, output;
+  };
   host.rig.dev().set_repeatCount(1);
-  const std::u16string id = host.transaction({u"48,a", u"49,b"});
-  device.play(48, {Scripted::silence()});
+  const Case cases[] = {
+      {"NoAnswer", u"48,a", Scripted::silence(), kTimeOut, S::sis_ExecutedWithStatusError, u"a", u""},
+      {"EmptyAnswer", u"48,a", std::string(), kOutputMissing, S::sis_ExecutedWithLogicalError, u"a", u""},
+      {"AnswerFirstField", u"49,b[TAB]1", type2_fields(-111, {"x"}), -111, S::sis_ExecutedWithLogicalError,
+       u"b\t1", u"-111\tx"},
+      {"InformationErrorField", u"90,1[TAB]", type2_fields(kDeviceError), kDeviceError,
+       S::sis_ExecutedWithLogicalError, u"1\t", platform::intToStr(kDeviceError)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.queue.LastErrors().List().Clear();
+    const std::u16string id = host.transaction({c.input, u"56"});
+    const std::uint16_t command = static_cast<std::uint16_t>(c.input[0] - u'0') * 10 + (c.input[1] - u'0');
+    device.play(command, {c.answer});
 
-  const std::int32_t timeOut = common::result_codes::kTimeOut;
-  EXPECT_EQ(host.queue.execute_Transaction(id), timeOut);
-  EXPECT_EQ(host.header(id).Status(), S::sis_NotExecutedScript);
-  EXPECT_EQ(itemStatuses(host, id), (std::vector<S>{S::sis_ExecutedWithStatusError, S::sis_WaitingForExecution}));
+    EXPECT_EQ(host.queue.execute_Transaction(id), c.code);
+    EXPECT_EQ(host.header(id).Status(), S::sis_NotExecutedScript);
+    EXPECT_EQ(itemStatuses(host, id), (std::vector<S>{c.itemStatus, S::sis_WaitingForExecution}));
 
-  const TTQErrorsList& records = host.queue.LastErrors().List();
-  ASSERT_EQ(records.Count(), 2);
-  const TTQErrorsItem& item = records.Items(0);
-  EXPECT_EQ(item.ErrorCode, timeOut);
-  EXPECT_EQ(item.HeaderID, id);
-  EXPECT_EQ(item.ScriptID, host.item(id, 0).ID());
-  EXPECT_EQ(item.CMD, 48);
-  EXPECT_EQ(item.Input, u"a");
-  EXPECT_EQ(item.Output, u"");
-  const TTQErrorsItem& transaction = records.Items(1);
-  EXPECT_EQ(transaction.ErrorCode, timeOut);
-  EXPECT_EQ(transaction.HeaderID, id);
-  EXPECT_EQ(transaction.ScriptID, u"");
-  EXPECT_EQ(transaction.CMD, 0);
+    const TTQErrorsList& records = host.queue.LastErrors().List();
+    EXPECT_EQ(records.Count(), 2);
+    if (records.Count() != 2) continue;
+    const TTQErrorsItem& item = records.Items(0);
+    EXPECT_EQ(item.ErrorCode, c.code);
+    EXPECT_EQ(item.HeaderID, id);
+    EXPECT_EQ(item.ScriptID, host.item(id, 0).ID());
+    EXPECT_EQ(item.CMD, command);
+    EXPECT_EQ(item.Input, c.data);
+    EXPECT_EQ(item.Output, c.output);
+    EXPECT_EQ(item.sb, host.item(id, 0).sBytes());
+    const TTQErrorsItem& transaction = records.Items(1);
+    EXPECT_EQ(transaction.ErrorCode, c.code);
+    EXPECT_EQ(transaction.HeaderID, id);
+    EXPECT_EQ(transaction.ScriptID, u"");
+    EXPECT_EQ(transaction.CMD, 0);
+  }
 }
 
 // An item added after its transaction was prepared is not prepared itself: it fails on its
@@ -168,7 +192,8 @@ TEST_F(QueueRun, DeviceInformationWithATabReadsItsErrorField) {
 
 // Runs of every transaction: with StopOnError the run stops at the first failing one, and
 // a later run takes that one again and then the rest; without it every transaction runs
-// once and the result is 0. OrderType 1 runs from the last to the first.
+// once, the run that met the failure returns its code and a later run, which passes over
+// it, returns 0. OrderType 1 runs from the last to the first.
 TEST(QueueRunAll, ExecuteAllTransactions) {
   struct Case {
     bool stopOnError;
@@ -179,8 +204,8 @@ TEST(QueueRunAll, ExecuteAllTransactions) {
   };
   const Case cases[] = {
       {true, 0, kDeviceError, 0, {48, 49, 49, 53}, S::sis_Executed},
-      {false, 0, 0, 0, {48, 49, 53}, S::sis_NotExecutedScript},
-      {false, 1, 0, 0, {53, 49, 48}, S::sis_NotExecutedScript},
+      {false, 0, kDeviceError, 0, {48, 49, 53}, S::sis_NotExecutedScript},
+      {false, 1, kDeviceError, 0, {53, 49, 48}, S::sis_NotExecutedScript},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.stopOnError << " " << c.order);
@@ -203,6 +228,37 @@ TEST(QueueRunAll, ExecuteAllTransactions) {
     EXPECT_EQ(h.header(a).Status(), S::sis_Executed);
     EXPECT_EQ(h.header(b).Status(), c.failing);
     EXPECT_EQ(h.header(last).Status(), S::sis_Executed);
+  }
+}
+
+// Without StopOnError every transaction runs and the result is the code of the last one
+// that failed, whatever ran after it; 0 only when every one succeeded.
+TEST(QueueRunAll, WithoutStopOnErrorTheLastFailureIsTheResult) {
+  constexpr std::int32_t kOtherError = -101004;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::u16string, std::int32_t>> transactions;  // input, device code
+    std::int32_t result;
+    std::vector<std::uint16_t> sent;
+  };
+  const Case cases[] = {
+      {"TwoFail", {{u"48,a", kDeviceError}, {u"49,b", kOtherError}, {u"53,c", 0}}, kOtherError, {48, 49, 53}},
+      {"FirstFails", {{u"48,a", kDeviceError}, {u"49,b", 0}}, kDeviceError, {48, 49}},
+      {"CannotBePrepared", {{u"48,a", 0}, {u"0,x", 0}, {u"53,c", 0}}, kWrongItemInput, {48, 53}},
+      {"NoneFails", {{u"48,a", 0}, {u"49,b", 0}}, 0, {48, 49}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QueueHost h(Transport::Pty);
+    ScriptedDevice d(h.rig);
+    h.queue.set_StopOnError(false);
+    for (const auto& [input, code] : c.transactions) {
+      h.transaction({input});
+      if (code != 0) d.play(static_cast<std::uint16_t>(std::stoi(platform::toUtf8(input))), {type2_fields(code)});
+    }
+    EXPECT_EQ(h.queue.execute_AllTransactions(0), c.result);
+    EXPECT_EQ(h.code(), c.result);
+    EXPECT_EQ(commandsOf(d.sent()), c.sent);
   }
 }
 

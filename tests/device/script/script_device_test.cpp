@@ -219,6 +219,18 @@ TEST_F(ScriptDevice, ClockRows) {
   EXPECT_EQ(script.code(), -33008);
 }
 
+// Keywords inside a value or a device row's data are text: the rows below set no clock
+// and send each device row with its data as written.
+TEST_F(ScriptDevice, KeywordsInsideValuesAreText) {
+  ASSERT_TRUE(script.run(u"var:string:s:x\nset:var:s:set:datetime:01-01-99 00:00:00\n99{s}\n"
+                         u"set:var:s:a set:date_time:now\n99{s}\nstop_after_error:set:datetime:now\n"
+                         u"49,Article {1}"));
+  const std::vector<Received> expected = {
+      {99, "set:datetime:01-01-99 00:00:00"}, {99, "a set:date_time:now"}, {49, "Article {1}"}};
+  EXPECT_EQ(received(), expected);
+  EXPECT_EQ(script.code(), 0);
+}
+
 TEST_F(ScriptDevice, AnswersKeptInVariables) {
   answer([](std::uint16_t, const std::string&, std::size_t) { return sim::Reply("0\tA,B\tC"); });
   ASSERT_TRUE(script.run(u"var:string:all:\nvar:string:f:\nvar:integer:code:1\n49,x\nget:output:all\n"

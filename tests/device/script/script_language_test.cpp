@@ -99,6 +99,39 @@ const RowCase kRowCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Script, RowForms, ::testing::ValuesIn(kRowCases));
 
+// A row is the statement of its own leading keyword: a value, an operand, a question or the
+// data of a device row may hold any other keyword without changing what the row is.
+const RowCase kKeywordsInsideRows[] = {
+    {u"set:var:s:set:datetime:01-01-99 00:00:00", G::grt_OperationWithVar, I::it_Var_Modification},
+    {u"set:var:s:a set:date_time:now", G::grt_OperationWithVar, I::it_Var_Modification},
+    {u"set:var:s:set:var:fromvar:a:b", G::grt_OperationWithVar, I::it_Var_Modification},
+    {u"show:var:s set:datetime:now", G::grt_OperationWithVar, I::it_Var_ShowValue},
+    {u"set:datetime:05-03-24 09:07:03 set:date_time:now", G::grt_PredefinedCommand, I::it_Set_DateTime_Custom},
+    {u"set:date_time:from:d set:datetime:now", G::grt_PredefinedCommand, I::it_Set_DateTime_FromVar},
+    {u"stop_after_error:set:datetime:now", G::grt_EngineCommand, I::it_StopAfterError},
+    {u"set:long_date_format:set:var:x", G::grt_EngineCommand, I::it_Set_LongDateFormat},
+    {u"set:short_time_format:show:var:x", G::grt_EngineCommand, I::it_Set_ShortTimeFormat},
+    {u"get:output:get:datetime", G::grt_EngineCommand, I::it_Get_OutputToVar},
+    {u"get:fieldby:1:get:date_time:to:d", G::grt_EngineCommand, I::it_Get_FieldByNumToVar},
+    {u"exit_question:no:exit_question:yes:Stop?", G::grt_EngineCommand, I::it_ExitQNo},
+    {u"exit_question:no:execute:49", G::grt_EngineCommand, I::it_ExitQNo},
+    {u"execute:49,exit_question:yes:Stop?", G::grt_DirectFiscalCommand, I::it_FPCommand},
+    {u"execute:49,execute:varinput:49:v", G::grt_DirectFiscalCommand, I::it_FPCommand},
+    {u"if_question:no:if_question:yes:Print?", G::grt_EngineCommand, I::it_IfQuestion_No},
+    {u"if_question:yes:inc:var:i:1", G::grt_EngineCommand, I::it_IfQuestion_Yes},
+    {u"incdate:d:day:inc:var:", G::grt_OperationWithVar, I::it_Var_IncDate},
+    {u"decdate:d:day:dec:var:", G::grt_OperationWithVar, I::it_Var_DecDate},
+    {u"concat:varandvalue:s:concat:vars:a:b", G::grt_OperationWithVar, I::it_Var_ConcatVarAndValue},
+    {u"padingwith:left:n:padvar:left:v", G::grt_OperationWithVar, I::it_Var_PaddingWith},
+    {u"print:var:padingwith:", G::grt_OperationWithVar, I::it_Var_Print},
+    {u"padvar:centre:5:padvar:left:v", G::grt_OperationWithVar, I::it_Nothing},
+    {u"break:set:datetime:now", G::grt_EngineCommand, I::it_BreakCycle},
+    {u"49,Article {1}", G::grt_DirectFiscalCommand, I::it_FPCommand},
+    {u"49,{v}", G::grt_DirectFiscalCommand, I::it_FPCommand},
+    {u"49{v},x", G::grt_DirectFiscalCommand, I::it_FPCommandWitVar2},
+};
+INSTANTIATE_TEST_SUITE_P(KeywordsInside, RowForms, ::testing::ValuesIn(kKeywordsInsideRows));
+
 TEST(ScriptLanguage, BlockCommentsLastThroughTheirClosingRow) {
   const std::vector<std::pair<const char16_t*, G>> rows = {
       {u"/* opens", G::grt_Comments},  {u"49,x", G::grt_Comments},        {u"still */", G::grt_Comments},

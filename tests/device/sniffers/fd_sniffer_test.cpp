@@ -11,9 +11,9 @@
 #include "common/errors/err_container.hpp"
 #include "common/utility/fd_misc.hpp"
 #include "device/connectors/connector_test_support.hpp"
-#include "device/description/temp_folder.hpp"
+#include "support/temp_folder.hpp"
 #include "device/sniffers/read_only_folder.hpp"
-#include "platform/fake_clock.hpp"
+#include "support/fake_clock.hpp"
 #include "platform/ini_file.hpp"
 #include "platform/text.hpp"
 

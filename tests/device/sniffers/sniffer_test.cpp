@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "device/description/temp_folder.hpp"
-#include "platform/fake_clock.hpp"
+#include "support/temp_folder.hpp"
+#include "support/fake_clock.hpp"
 #include "platform/format_settings.hpp"
 #include "platform/ini_file.hpp"
 #include "platform/text.hpp"

@@ -15,7 +15,7 @@
 #include "legacy/automation/kt810_ax.hpp"
 #include "legacy/drivers/legacy_rig.hpp"
 #include "platform/automation/recording_host.hpp"
-#include "platform/pty_pair.hpp"
+#include "support/pty_pair.hpp"
 #include "platform/text.hpp"
 #include "simulator/simulator.hpp"
 

@@ -17,7 +17,7 @@
 #include "legacy/drivers/helpers.hpp"
 #include "legacy/drivers/legacy_rig.hpp"
 #include "platform/automation/recording_host.hpp"
-#include "platform/pty_pair.hpp"
+#include "support/pty_pair.hpp"
 #include "platform/text.hpp"
 #include "simulator/simulator.hpp"
 

@@ -8,7 +8,7 @@
 #include <regex>
 
 #include "legacy_rig.hpp"
-#include "platform/pty_pair.hpp"
+#include "support/pty_pair.hpp"
 
 namespace varnik::legacy::testing {
 namespace {

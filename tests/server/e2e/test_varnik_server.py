@@ -18,7 +18,8 @@ import dbus
 SERVER = os.environ["VARNIK_SERVER"]
 BUS_NAME = "org.varnik.Server"
 FACTORY = "/org/varnik/Server"
-SANITIZER_MARKS = ("ERROR: AddressSanitizer", "WARNING: ThreadSanitizer", "runtime error:")
+SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "WARNING: ThreadSanitizer",
+                   "UndefinedBehaviorSanitizer", "runtime error:")
 
 
 class Environment:

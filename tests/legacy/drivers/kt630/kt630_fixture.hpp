@@ -14,7 +14,7 @@
 #include "legacy/drivers/helpers.hpp"
 #include "legacy/drivers/kt630/kt630_bosna.hpp"
 #include "legacy/drivers/legacy_rig.hpp"
-#include "platform/pty_pair.hpp"
+#include "support/pty_pair.hpp"
 #include "platform/text.hpp"
 #include "simulator/simulator.hpp"
 

@@ -15,7 +15,7 @@
 
 #include "legacy/drivers/kt810/kt810_fbh.hpp"
 #include "legacy/drivers/legacy_rig.hpp"
-#include "platform/pty_pair.hpp"
+#include "support/pty_pair.hpp"
 #include "simulator/simulator.hpp"
 
 namespace varnik::legacy::kt810test {

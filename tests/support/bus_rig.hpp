@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "../device/description/temp_folder.hpp"
+#include "support/temp_folder.hpp"
 #include "platform/automation/bus_server.hpp"
 
 extern char** environ;
@@ -81,9 +81,10 @@ class Child {
   bool reaped_ = false;
 };
 
-// Whether a text holds the report of a sanitizer (address, undefined behaviour, thread).
+// Whether a text holds the report of a sanitizer (address, leak, undefined behaviour, thread).
 inline bool hasSanitizerReport(const std::string& text) {
-  for (const char* mark : {"ERROR: AddressSanitizer", "WARNING: ThreadSanitizer", "runtime error:"})
+  for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "WARNING: ThreadSanitizer",
+                           "UndefinedBehaviorSanitizer", "runtime error:"})
     if (text.find(mark) != std::string::npos) return true;
   return false;
 }
