@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "device/description/temp_folder.hpp"
-#include "platform/pty_pair.hpp"
+#include "support/temp_folder.hpp"
+#include "support/pty_pair.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/tcp_client.hpp"
 

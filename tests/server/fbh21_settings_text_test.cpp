@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "bus_rig.hpp"
+#include "support/bus_rig.hpp"
 #include "platform/automation/bus_server.hpp"
 #include "server/class_factories.hpp"
 #include "server/type_library.hpp"

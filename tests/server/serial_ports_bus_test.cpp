@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bus_rig.hpp"
+#include "support/bus_rig.hpp"
 #include "fbh21_rig.hpp"
 #include "simulator/simulator.hpp"
 
