@@ -69,14 +69,16 @@ class ScriptRig {
 };
 
 // Sets the engine's interrupt from a thread of its own as soon as `count` reaches `after`,
-// and keeps the count it saw then.
+// and keeps the count it sees right after setting it: the engine may finish the row it is
+// in, but runs no further one. (Read before setting, the count could fall behind by any
+// number of rows while this thread waits to be scheduled again.)
 class Canceller {
  public:
   Canceller(TScriptEngine& engine, const std::atomic<int>& count, int after)
       : thread_([this, &engine, &count, after] {
           while (count.load() < after) std::this_thread::yield();
-          seen = count.load();
           engine.set_interruptExecution(true);
+          seen = count.load();
         }) {}
   ~Canceller() { join(); }
   Canceller(const Canceller&) = delete;
