@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -75,6 +76,8 @@ struct Case {
   sim::Transport transport;
   End end;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 std::int32_t callInt(BusClient& c, const std::string& path, const char* iface, const char* member,
                      const Build& build = nullptr) {
