@@ -22,8 +22,9 @@
 // - a write of n bytes may take WriteTotalTimeoutMultiplier x n + WriteTotalTimeoutConstant
 //   ms (no limit when both are 0); what is written by then counts.
 //
-// A cancel signal (setCancelSignal) ends every wait of a read or write at once once it is
-// raised: the call returns -1 with ECANCELED (bytes already buffered are still handed out).
+// Once a cancel signal (setCancelSignal) is raised, every wait of a read or write ends at
+// once: the call returns the count it has (-1 for none), lastErrno() ECANCELED; a read that
+// does not wait still hands out what has arrived.
 #pragma once
 
 #include <cstddef>
