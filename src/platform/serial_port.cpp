@@ -231,19 +231,18 @@ bool SerialPort::purge() {
   return true;
 }
 
+int SerialPort::waitFor(short events, int timeoutMs, short& revents) {
+  pollfd p{fd_, events, 0};
+  const int r = pollUnlessRaised(p, timeoutMs, cancel_);
+  revents = p.revents;
+  if (r < 0) fail(errno == ECANCELED ? "wait" : "poll");
+  return r;
+}
+
 long SerialPort::fill(int timeoutMs) {
   if (begin_ == end_) begin_ = end_ = 0;
-  pollfd p{fd_, POLLIN, 0};
-  for (;;) {
-    const int r = ::poll(&p, 1, timeoutMs);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      fail("poll");
-      return -1;
-    }
-    if (r == 0) return 0;
-    break;
-  }
+  short revents = 0;
+  if (const int r = waitFor(POLLIN, timeoutMs, revents); r <= 0) return r;
   // The other side is gone for now; nothing to read. The time-out still bounds the call
   // (waited out, not polled again at once); a wait without limit would never end.
   const auto hungUp = [&]() -> long {
@@ -252,11 +251,17 @@ long SerialPort::fill(int timeoutMs) {
       fail("hang-up");
       return -1;
     }
-    if (timeoutMs > 0) ::poll(nullptr, 0, timeoutMs);
+    if (timeoutMs == 0) return 0;
+    // Only the signal is waited for.
+    pollfd none{-1, 0, 0};
+    if (pollUnlessRaised(none, timeoutMs, cancel_) < 0) {
+      fail("wait");
+      return -1;
+    }
     return 0;
   };
-  if ((p.revents & POLLIN) == 0) {
-    if ((p.revents & (POLLERR | POLLNVAL)) != 0) {
+  if ((revents & POLLIN) == 0) {
+    if ((revents & (POLLERR | POLLNVAL)) != 0) {
       errno = EIO;
       fail("poll");
       return -1;
@@ -372,12 +377,8 @@ long SerialPort::write(const void* buffer, std::size_t n) {
     }
     const int wait = hasTotal ? remaining(total, start) : -1;
     if (hasTotal && wait == 0) break;
-    pollfd p{fd_, POLLOUT, 0};
-    const int r = ::poll(&p, 1, wait);
-    if (r < 0 && errno != EINTR) {
-      fail("poll");
-      return done > 0 ? static_cast<long>(done) : -1;
-    }
+    short revents = 0;
+    if (waitFor(POLLOUT, wait, revents) < 0) return done > 0 ? static_cast<long>(done) : -1;
   }
   return static_cast<long>(done);
 }

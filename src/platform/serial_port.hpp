@@ -21,11 +21,17 @@
 //   With all three 0 a read waits until n bytes have come.
 // - a write of n bytes may take WriteTotalTimeoutMultiplier x n + WriteTotalTimeoutConstant
 //   ms (no limit when both are 0); what is written by then counts.
+//
+// Once a cancel signal (setCancelSignal) is raised, every wait of a read or write ends at
+// once: the call returns the count it has (-1 for none), lastErrno() ECANCELED; a read that
+// does not wait still hands out what has arrived.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "platform/cancel_signal.hpp"
 
 namespace varnik::platform {
 
@@ -103,6 +109,10 @@ class SerialPort {
   // between reads that ends as soon as input comes.
   bool waitReadable(int timeoutMs) { return buffered() > 0 || fill(timeoutMs) > 0; }
 
+  // The signal whose raising ends the waits (nullptr: none); it must outlive the port's use.
+  void setCancelSignal(const CancelSignal* signal) { cancel_ = signal; }
+  bool cancelled() const { return raised(cancel_); }
+
   // Text of the last failure (for logs).
   const std::string& lastError() const { return lastError_; }
   int lastErrno() const { return lastErrno_; }
@@ -110,11 +120,16 @@ class SerialPort {
  private:
   bool fail(const char* what);
   // Waits up to timeoutMs (-1: no limit) for input and fills the buffer with one read();
-  // returns the count added, 0 on time-out, -1 on an error.
+  // returns the count added, 0 on time-out, -1 on an error or once the signal is raised.
   long fill(int timeoutMs);
+  // Waits up to timeoutMs (-1: no limit) for `events` on the port; 1 when some came (what
+  // came in `revents`), 0 on time-out, -1 on an error or once the signal is raised (errno
+  // ECANCELED, in lastError()).
+  int waitFor(short events, int timeoutMs, short& revents);
   bool modemLine(int bit, bool on);
 
   int fd_ = -1;
+  const CancelSignal* cancel_ = nullptr;
   std::string path_;
   CommTimeouts timeouts_{};
   unsigned char buf_[4096];

@@ -1,6 +1,5 @@
 #include "platform/tcp_client.hpp"
 
-#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -10,7 +9,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <climits>
 #include <chrono>
 #include <cstring>
 #include <string_view>
@@ -26,9 +24,9 @@ int remainingMs(SteadyClock::time_point deadline) {
   return left <= 0 ? 0 : static_cast<int>(left);
 }
 
-// Non-blocking connect of one address, bounded by the deadline; the connected socket or -1
-// with errno set.
-int connectOne(const addrinfo& ai, SteadyClock::time_point deadline, bool bounded) {
+// Non-blocking connect of one address, bounded by the deadline and ended by the signal; the
+// connected socket or -1 with errno set (ECANCELED when the signal ended it).
+int connectOne(const addrinfo& ai, SteadyClock::time_point deadline, bool bounded, const CancelSignal* cancel) {
   int fd = ::socket(ai.ai_family, ai.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai.ai_protocol);
   if (fd < 0) return -1;
   if (::connect(fd, ai.ai_addr, ai.ai_addrlen) == 0) return fd;
@@ -39,15 +37,11 @@ int connectOne(const addrinfo& ai, SteadyClock::time_point deadline, bool bounde
     return -1;
   }
   pollfd p{fd, POLLOUT, 0};
-  for (;;) {
-    const int r = ::poll(&p, 1, bounded ? remainingMs(deadline) : -1);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      ::close(fd);
-      errno = r == 0 ? ETIMEDOUT : errno;
-      return -1;
-    }
-    break;
+  if (const int r = pollUnlessRaised(p, bounded ? remainingMs(deadline) : -1, cancel); r <= 0) {
+    const int e = r == 0 ? ETIMEDOUT : errno;
+    ::close(fd);
+    errno = e;
+    return -1;
   }
   int err = 0;
   socklen_t len = sizeof err;
@@ -101,13 +95,13 @@ bool TcpClient::connect(const std::string& host, std::uint16_t port) {
   const auto deadline = SteadyClock::now() + std::chrono::milliseconds(bounded ? connectTimeoutMs_ : 0);
   int err = ECONNREFUSED;
   for (addrinfo* ai = list; ai != nullptr; ai = ai->ai_next) {
-    const int fd = connectOne(*ai, deadline, bounded);
+    const int fd = connectOne(*ai, deadline, bounded, cancel_);
     if (fd >= 0) {
       fd_ = fd;
       break;
     }
     err = errno;
-    if (bounded && remainingMs(deadline) == 0) break;
+    if ((bounded && remainingMs(deadline) == 0) || err == ECANCELED) break;
   }
   ::freeaddrinfo(list);
   if (fd_ < 0) {
@@ -116,16 +110,7 @@ bool TcpClient::connect(const std::string& host, std::uint16_t port) {
   }
   int one = 1;
   ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  // From here on the socket blocks, bounded by its receive and send time-outs.
-  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-  rcvTimeoutMs_ = INT_MIN;
-  setReceiveTimeout(readTimeoutMs_);
-  timeval sendLimit{};
-  if (writeTimeoutMs_ > 0) {
-    sendLimit.tv_sec = writeTimeoutMs_ / 1000;
-    sendLimit.tv_usec = (writeTimeoutMs_ % 1000) * 1000;
-  }
-  ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+  // The socket stays non-blocking: every wait is a poll that the cancel signal ends as well.
   peerClosed_ = false;
   inbuf_.clear();
   inpos_ = 0;
@@ -144,19 +129,6 @@ void TcpClient::disconnect() {
   inpos_ = 0;
 }
 
-bool TcpClient::setReceiveTimeout(int timeoutMs) {
-  if (timeoutMs == rcvTimeoutMs_) return true;
-  timeval tv{};
-  if (timeoutMs > 0) {
-    tv.tv_sec = timeoutMs / 1000;
-    tv.tv_usec = (timeoutMs % 1000) * 1000;
-  }
-  // A zero time value is no limit, which is what a negative time-out asks for.
-  if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) return false;
-  rcvTimeoutMs_ = timeoutMs;
-  return true;
-}
-
 TcpClient::ReadResult TcpClient::fill(int timeoutMs) {
   justProbedEmpty_ = false;
   if (fd_ < 0) return ReadResult::Closed;
@@ -165,18 +137,22 @@ TcpClient::ReadResult TcpClient::fill(int timeoutMs) {
     inbuf_.clear();
     inpos_ = 0;
   }
-  // The socket blocks with a receive time-out, so waiting for a byte and taking in what
-  // has arrived is one system call; without a wait it is asked once, without blocking.
-  int flags = 0;
-  if (timeoutMs == 0) {
-    flags = MSG_DONTWAIT;
-  } else if (!setReceiveTimeout(timeoutMs)) {
-    fail("setsockopt", errno);
-    return ReadResult::Error;
-  }
+  // A wait is a poll of the socket and the cancel signal, then what has arrived is taken in;
+  // without a wait the socket is asked once.
+  const bool waits = timeoutMs != 0;
   char chunk[4096];
   for (;;) {
-    const ssize_t n = ::recv(fd_, chunk, sizeof chunk, flags);
+    if (waits) {
+      pollfd p{fd_, POLLIN, 0};
+      const int r = pollUnlessRaised(p, timeoutMs, cancel_);
+      if (r == 0) return ReadResult::TimedOut;
+      if (r < 0) {
+        const int e = errno;
+        fail("poll", e);
+        return e == ECANCELED ? ReadResult::Cancelled : ReadResult::Error;
+      }
+    }
+    const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
     if (n > 0) {
       inbuf_.append(chunk, static_cast<std::size_t>(n));
       return ReadResult::Ok;
@@ -188,7 +164,9 @@ TcpClient::ReadResult TcpClient::fill(int timeoutMs) {
     }
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      justProbedEmpty_ = timeoutMs == 0;
+      // A poll that saw data which is gone again waits on (the time-out counts afresh).
+      if (waits) continue;
+      justProbedEmpty_ = true;
       return ReadResult::TimedOut;
     }
     fail("recv", errno);
@@ -265,15 +243,19 @@ std::size_t TcpClient::write(const void* buffer, std::size_t n) {
   const auto* in = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
-    const ssize_t w = ::send(fd_, in + done, n - done, MSG_NOSIGNAL);
+    const ssize_t w = ::send(fd_, in + done, n - done, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (w > 0) {
       done += static_cast<std::size_t>(w);
       continue;
     }
     if (w < 0 && errno == EINTR) continue;
     if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // The send time-out ran out while the peer took nothing.
-      lastError_ = "write timed out";
+      // No room: a wait for it, bounded by the write time-out, while the peer takes nothing.
+      pollfd p{fd_, POLLOUT, 0};
+      const int r = pollUnlessRaised(p, writeTimeoutMs_ > 0 ? writeTimeoutMs_ : -1, cancel_);
+      if (r > 0) continue;
+      if (r == 0) lastError_ = "write timed out";
+      else fail("poll", errno);
       break;
     }
     const int e = errno;

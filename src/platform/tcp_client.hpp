@@ -2,18 +2,22 @@
 // reads bounded by a read time-out (1000 ms unless set; a negative value: no limit), its
 // own input buffer for the "input buffer is empty" test and for clearing, writes that
 // never raise SIGPIPE, and detection of the peer closing the connection (reported as a
-// failed read).
+// failed read). Every wait (connect, read, room to send) polls the socket together with a
+// cancel signal (setCancelSignal): once it is raised they all end at once.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "platform/cancel_signal.hpp"
+
 namespace varnik::platform {
 
 class TcpClient {
  public:
-  enum class ReadResult { Ok, TimedOut, Closed, Error };
+  // Cancelled: the cancel signal is raised (nothing was waited for).
+  enum class ReadResult { Ok, TimedOut, Closed, Error, Cancelled };
 
   TcpClient() = default;
   ~TcpClient();
@@ -59,17 +63,19 @@ class TcpClient {
   // Writes all n bytes; returns the count written (short on an error or a closed peer).
   std::size_t write(const void* buffer, std::size_t n);
 
+  // The signal whose raising ends the waits (nullptr: none); it must outlive the client's use.
+  void setCancelSignal(const CancelSignal* signal) { cancel_ = signal; }
+  const CancelSignal* cancelSignal() const { return cancel_; }
+
   const std::string& lastError() const { return lastError_; }
 
  private:
   // Takes in what the socket holds, waiting up to timeoutMs (-1: no limit, 0: none).
   ReadResult fill(int timeoutMs);
-  // Sets the socket's receive time-out when it differs from the one in force.
-  bool setReceiveTimeout(int timeoutMs);
   void fail(const std::string& what, int err);
 
   int fd_ = -1;
-  int rcvTimeoutMs_ = 0;  // the receive time-out in force on the socket
+  const CancelSignal* cancel_ = nullptr;
   bool justProbedEmpty_ = false;  // the last socket call was a zero-wait read that found nothing
   bool peerClosed_ = false;
   int connectTimeoutMs_ = 5000;

@@ -450,10 +450,13 @@ void TVARNIK_FBH21::cancel_Loop() {
   if (dm_) dm_->ScriptEngine1.set_interruptExecution(true);
 }
 
-// The object is ending: the running script stops as with cancel_Loop, and no later one runs.
+// The object is ending: the running script stops as with cancel_Loop, and no later one runs;
+// the exchange under way ends at once, whatever its time-outs, with -33010, and no later one
+// waits. The data module is made with the object and goes with it, so it is there.
 void TVARNIK_FBH21::cancelRunning() noexcept {
   fCancelLoop = true;
   cancel_Loop();
+  if (dm_) dm_->FiscalDevice1.endExchanges();
 }
 
 }  // namespace varnik::server

@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/ends_when_raised.hpp"
 #include "support/pty_pair.hpp"
 #include "platform/termios2_probe.hpp"
 
@@ -95,6 +96,29 @@ TEST_F(SerialPortTest, WritesReachTheOtherSide) {
   const std::string frame("\x01\x24\x20\x4A\x05\x30\x30\x39\x33\x03\x11\x13", 12);
   EXPECT_EQ(port.write(frame.data(), frame.size()), static_cast<long>(frame.size()));
   EXPECT_EQ(pty.receive(frame.size()), frame);
+}
+
+TEST_F(SerialPortTest, ReadsAndWritesWithoutATimeLimitEndWhenTheCancelSignalIsRaised) {
+  port.setTimeouts(CommTimeouts{});  // every wait without a limit
+  CancelSignal readEnd, writeEnd;
+  port.setCancelSignal(&readEnd);
+  varnik::testing::expectEndsWhenRaised(
+      readEnd,
+      [&] {
+        char buffer[10];
+        return port.read(buffer, sizeof buffer) == -1 && port.lastErrno() == ECANCELED;
+      },
+      [&] { pty.send(std::string(10, 'x')); });
+  // Nobody reads the other side: the write waits for room once the line's buffer is full.
+  port.setCancelSignal(&writeEnd);
+  const std::string lots(1 << 20, 'y');
+  varnik::testing::expectEndsWhenRaised(
+      writeEnd,
+      [&] {
+        const long n = port.write(lots.data(), lots.size());
+        return n < static_cast<long>(lots.size()) && port.lastErrno() == ECANCELED;
+      },
+      [&] { pty.receive(lots.size(), 5000); });
 }
 
 TEST_F(SerialPortTest, PurgeDropsPendingInput) {

@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "platform/ends_when_raised.hpp"
 
 namespace varnik::platform {
 namespace {
@@ -141,6 +145,31 @@ TEST_F(TcpClientTest, PeerCloseIsAFailedReadNotACrash) {
   EXPECT_FALSE(client.isOpen());
 }
 
+TEST_F(TcpClientTest, ReadAndSendWithoutATimeLimitEndWhenTheCancelSignalIsRaised) {
+  client.setReadTimeoutMs(-1);
+  client.setWriteTimeoutMs(0);
+  CancelSignal readEnd, writeEnd;
+  client.setCancelSignal(&readEnd);
+  varnik::testing::expectEndsWhenRaised(
+      readEnd,
+      [&] {
+        char buffer[10];
+        TcpClient::ReadResult why = TcpClient::ReadResult::Ok;
+        return client.read(buffer, sizeof buffer, why) == 0 && why == TcpClient::ReadResult::Cancelled;
+      },
+      [&] { server.send("0123456789"); });
+  // The peer takes nothing: the send waits for room once the socket buffers are full.
+  client.setCancelSignal(&writeEnd);
+  const std::string lots(32 << 20, 'y');
+  varnik::testing::expectEndsWhenRaised(
+      writeEnd,
+      [&] {
+        return client.write(lots.data(), lots.size()) < lots.size() &&
+               client.lastError().find(std::strerror(ECANCELED)) != std::string::npos;
+      },
+      [&] { server.closePeer(); });
+}
+
 TEST(TcpClientConnect, RefusedConnectFails) {
   TcpClient client;
   client.setConnectTimeoutMs(2000);
@@ -164,6 +193,24 @@ TEST(TcpClientConnect, ConnectTimesOutWhenTheListenerTakesNoMore) {
     }
   }
   EXPECT_TRUE(timedOut);
+}
+
+TEST(TcpClientConnect, AConnectWithoutATimeLimitEndsWhenTheCancelSignalIsRaised) {
+  Listener full(0);
+  TcpClient filler;
+  filler.setConnectTimeoutMs(2000);
+  ASSERT_TRUE(filler.connect("127.0.0.1", full.port())) << "the one connection the queue holds";
+  CancelSignal end;
+  TcpClient client;
+  client.setConnectTimeoutMs(0);
+  client.setCancelSignal(&end);
+  varnik::testing::expectEndsWhenRaised(
+      end,
+      [&] {
+        return !client.connect("127.0.0.1", full.port()) &&
+               client.lastError().find(std::strerror(ECANCELED)) != std::string::npos;
+      },
+      [&] { full.accept(); });
 }
 
 }  // namespace

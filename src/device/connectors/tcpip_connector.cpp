@@ -60,7 +60,7 @@ std::int32_t TTCPIPConnector::openConnection() {
     if (!client_.connected()) return kGeneral;
     IConnectorOwner* owner = Owner();
     if (owner->getDeviceInfoAfterConnect()) {
-      platform::sleepFor(kDeviceInfoDelayMs);
+      if (!platform::sleepUnlessRaised(client_.cancelSignal(), kDeviceInfoDelayMs)) return failWith(kInterrupted);
       int code = 0;
       if (!owner->readDeviceInfoAfterConnect(code)) return failWith(kNotOpen);
     }

@@ -26,7 +26,10 @@ TFiscalDevice::TFiscalDevice(platform::Component* owner)
       fRS232(std::make_unique<TRS232Connector>(this, owner)),
       fTCPIP(std::make_unique<TTCPIPConnector>(this, owner)),
       fdd(std::make_unique<TDeviceDependent>(this)),
-      fOPOS(std::make_unique<TROPOS>(this)) {}
+      fOPOS(std::make_unique<TROPOS>(this)) {
+  fRS232->serialPort().setCancelSignal(&fEnding);
+  fTCPIP->client().setCancelSignal(&fEnding);
+}
 
 TFiscalDevice::~TFiscalDevice() {
   // What went over the wire does not outlive the component.

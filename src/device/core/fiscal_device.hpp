@@ -32,6 +32,7 @@
 #include "device/description/low_level.hpp"
 #include "device/description/ropos.hpp"
 #include "device/sniffers/sniffer.hpp"
+#include "platform/cancel_signal.hpp"
 #include "platform/component.hpp"
 #include "platform/string_list.hpp"
 
@@ -323,6 +324,14 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
   bool exchange_Raw(std::string_view bytes) { return exchange_Raw(bytesOf(bytes), bytes.size()); }
   bool send_Raw(std::string_view bytes) { return send_Raw(bytesOf(bytes), bytes.size()); }
 
+  // ---- the end of the owner ----
+  // Safe from any thread while an operation runs: the wait the running exchange is in (a
+  // read, a write, a connect) ends at once, the exchange makes no further attempt, and every
+  // exchange after it fails without waiting; each ends with -33010. It holds for the rest of
+  // the component's life: called when its owner ends.
+  void endExchanges() noexcept { fEnding.raise(); }
+  bool ending() const noexcept { return fEnding.raised(); }
+
   // ---- what the last exchange left ----
   // The answer's data bytes (raw exchange: the header in hex, then the payload).
   const std::string& ansiTextOutput() const { return fAnsiTextOutput; }
@@ -489,6 +498,8 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
   // ---- links and owned parts ----
   common::TFDMisc* fMisc = nullptr;
   common::TErrContainer* fErrContainer = nullptr;
+  // Raised by endExchanges; the connectors' waits poll it (declared first: it outlives them).
+  platform::CancelSignal fEnding;
   std::unique_ptr<TRS232Connector> fRS232;
   std::unique_ptr<TTCPIPConnector> fTCPIP;
   std::unique_ptr<TDeviceDependent> fdd;

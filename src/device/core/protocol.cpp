@@ -96,6 +96,8 @@ void TFiscalDevice::beginExchange() {
 }
 
 bool TFiscalDevice::endExchange(bool success) {
+  // Whatever step the end of the owner cut short, the exchange ends with its code.
+  if (!success && ending()) storeCode(kInterrupted);
   if (!success && lastCode() == 0) storeCode(kGeneral);
   fSniffer = nullptr;
   fTrafficQuiet = false;
@@ -109,7 +111,7 @@ bool TFiscalDevice::exchangeFramed(TPacketFormat format, std::uint16_t command, 
   const bool built = type1 ? buildRequest_Type1(static_cast<std::uint8_t>(command), data, n)
                            : buildRequest_Type2(command, data, n);
   bool success = false;
-  for (std::int32_t attempt = 1; built && !success && attempt <= fRepeatCount; ++attempt) {
+  for (std::int32_t attempt = 1; built && !success && !ending() && attempt <= fRepeatCount; ++attempt) {
     fLastErrorMessage.clear();  // the text that goes with the attempt's code
     if (!ensureConnection()) continue;
     clearStatusBits();
@@ -152,7 +154,7 @@ bool TFiscalDevice::exchangeRaw(const std::uint8_t* bytes, std::size_t count, bo
     if (fSniffer != nullptr) fAnsiTextInput.push_back(static_cast<char>(bytes[i]));
   }
   const std::uint16_t command = bytes[0];  // for the sniffer and the events
-  if (ensureConnection() && sendRequest(1, command)) {
+  if (!ending() && ensureConnection() && sendRequest(1, command)) {
     bool received = true;
     if (readAnswer) {
       beginAnswer(1, command);
@@ -394,6 +396,8 @@ bool TFiscalDevice::readDeviceByte(std::uint8_t& b, bool mayBeWaiting) {
       return true;
     }
     b = 0;
+    // The owner is ending: the read was cut short and no other follows.
+    if (ending()) return fail(kInterrupted);
     if (byTime && !timed) {
       // Said to be waiting, yet none came: count from here.
       timed = true;

@@ -300,7 +300,7 @@ std::int32_t TKT810_AX::connectSequence(const ConnectSteps& s) {
   closeAndFreeDriver();
   progress(20, u"Create objects");
   FKT810 = std::make_unique<TKT810_FBH>(s.port, s.baudRate);
-  FKT810->set_cancelFlag(&fEnding);
+  FKT810->set_cancelSignal(&fEnding);
   TKT810_FBH& d = *FKT810;
   TConnector& con = *d.SERIAL_CONNECTION;
   if (!fixed) {

@@ -16,7 +16,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -26,6 +25,7 @@
 
 #include "legacy/drivers/kt810/kt810_fbh.hpp"
 #include "platform/automation/object.hpp"
+#include "platform/cancel_signal.hpp"
 
 namespace varnik::legacy::automation {
 
@@ -51,8 +51,8 @@ class TKT810_AX : public platform::automation::AutomationObject {
   explicit TKT810_AX(platform::automation::ObjectHost& host);
   // Destroy: the driver's port is closed before the driver goes.
   ~TKT810_AX() override;
-  // The running exchange ends at its next wait or attempt, and later ones send nothing.
-  void cancelRunning() noexcept override { fEnding = true; }
+  // The running exchange ends at once, in whatever wait it is, and later ones send nothing.
+  void cancelRunning() noexcept override { fEnding.raise(); }
 
   static const platform::automation::Interface& dispatchTable();
   static const platform::automation::EventInterface& eventTable();
@@ -161,8 +161,8 @@ class TKT810_AX : public platform::automation::AutomationObject {
   void progress(std::int32_t position, std::u16string_view text);
   void error(std::int32_t code, std::u16string_view text);
 
+  platform::CancelSignal fEnding;  // the driver's cancel signal; outlives the driver
   std::unique_ptr<TKT810_FBH> FKT810;
-  std::atomic<bool> fEnding{false};  // the driver's cancel flag
   std::u16string fDeviceType, fCountryCode, fDeviceModel, fModificationCode, fMajorFirmwareVersion,
       fBuildFirmwareVersion, fInternalBuildVersion, fSerialNumber;
   std::u16string fFirmwareRevision, fFirmwareDate, fFirmwareTime, fFirmwareCheckSum, fSoftwareSwitches,

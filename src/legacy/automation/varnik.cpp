@@ -152,7 +152,7 @@ std::int32_t TVARNIK::initDriver(std::int32_t port, std::int32_t baudrate, bool 
 
     result = -2;
     MY_FP = std::make_unique<TKT630_BOSNA_01>(MY_PORT, MY_BAUDRATE);
-    MY_FP->set_cancelFlag(&fEnding);
+    MY_FP->set_cancelSignal(&fEnding);
     TConnector& c = *MY_FP->SERIAL_CONNECTION;
     c.fDebugMode = false;
     tmp_Int = MY_FP->set_LogFolder(MY_LOG_FOLDER);

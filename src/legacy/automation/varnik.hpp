@@ -11,7 +11,6 @@
 // the driver's last code to their result and fire ON_ERROR when it is not 0.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +18,7 @@
 
 #include "legacy/drivers/kt630/kt630_bosna.hpp"
 #include "platform/automation/object.hpp"
+#include "platform/cancel_signal.hpp"
 
 namespace varnik::legacy::automation {
 
@@ -36,8 +36,8 @@ class TVARNIK : public platform::automation::AutomationObject {
   explicit TVARNIK(platform::automation::ObjectHost& host);
   // A driver still held goes with the object: its port is closed.
   ~TVARNIK() override;
-  // The running exchange ends at its next wait or attempt, and later ones send nothing.
-  void cancelRunning() noexcept override { fEnding = true; }
+  // The running exchange ends at once, in whatever wait it is, and later ones send nothing.
+  void cancelRunning() noexcept override { fEnding.raise(); }
 
   static const platform::automation::Interface& dispatchTable();
   static const platform::automation::EventInterface& eventTable();
@@ -104,8 +104,8 @@ class TVARNIK : public platform::automation::AutomationObject {
   std::int32_t tmp_Int = 0;
   std::u16string MY_LOG_FOLDER;
   std::string MY_INPUT;
+  platform::CancelSignal fEnding;  // the driver's cancel signal; outlives the driver
   std::unique_ptr<TKT630_BOSNA_01> MY_FP;
-  std::atomic<bool> fEnding{false};  // the driver's cancel flag
   std::int32_t MY_PORT = 0;
   std::int32_t MY_BAUDRATE = 0;
   bool TO_SET_DTR = false;

@@ -156,9 +156,17 @@ std::int32_t TConnector::openTcp() {
     FOpenFailure = "no TCP connection was created";
     return -100;
   }
+  // A holder put in place of the one CREATE_TCP made waits on the signal as well.
+  FP_TCP->TCP_Client.setCancelSignal(cancel_);
   const std::int32_t result = FP_TCP->SET_CONNECTED_STATE(true);
   if (result != 0) FOpenFailure = FP_TCP->TCP_Client.lastError();
   return result;
+}
+
+void TConnector::set_cancelSignal(const platform::CancelSignal* signal) {
+  cancel_ = signal;
+  serial_.setCancelSignal(signal);
+  if (FP_TCP) FP_TCP->TCP_Client.setCancelSignal(signal);
 }
 
 void TConnector::Close() {
@@ -181,6 +189,7 @@ void TConnector::CREATE_TCP(std::u16string_view IP_ADDR, std::int32_t TCP_PORT) 
       FP_TCP.reset();
     }
     FP_TCP = std::make_unique<TFP_TCP>(IP_ADDR, TCP_PORT);
+    FP_TCP->TCP_Client.setCancelSignal(cancel_);
   } catch (const std::exception&) {
     log(u"TConnector.CREATE_TCP: [" + std::u16string(IP_ADDR) + u"],[" + intToStr(TCP_PORT) + u"]");
   }

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cancel_signal.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/tcp_client.hpp"
 
@@ -133,6 +134,10 @@ class TConnector {
   // as soon as a byte comes); false when nothing came or nothing is open.
   bool waitReadable(int timeoutMs);
 
+  // The signal whose raising ends every wait of the transport at once (nullptr: none), for
+  // the serial port and the TCP connection, also one made later; it must outlive their use.
+  void set_cancelSignal(const platform::CancelSignal* signal);
+
   // Fields, with their defaults.
   platform::SerialLineSettings DCB;  // the line settings read and applied by Open
   std::int32_t FPort;
@@ -184,6 +189,7 @@ class TConnector {
 
   platform::SerialPort serial_;
   std::string FOpenFailure;
+  const platform::CancelSignal* cancel_ = nullptr;
 };
 
 }  // namespace varnik::legacy

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -104,9 +103,13 @@ class TFP_BASE {
   std::int32_t set_LogFile(std::u16string_view target_FileName);
   void SET_SERVICE_MODE(bool ToValue);
 
-  // A flag of the driver's owner, set from another thread when the owner is ending: no
-  // further attempt of an exchange starts and a wait for a byte ends at its next round.
-  void set_cancelFlag(const std::atomic<bool>* flag) { cancel_ = flag; }
+  // A signal of the driver's owner, raised from another thread when the owner is ending: the
+  // read or write the exchange waits in ends at once, no further attempt starts and a wait
+  // for a byte ends. Given to the transport as well; it must outlive the driver's use.
+  void set_cancelSignal(const platform::CancelSignal* signal) {
+    cancel_ = signal;
+    SERIAL_CONNECTION->set_cancelSignal(signal);
+  }
 
   // Rounding with halves away from zero; a tenfold fraction that shows as 5.00 or more with
   // two decimals counts as a half.
@@ -159,9 +162,9 @@ class TFP_BASE {
   std::u16string trafficPrefix(std::int32_t attempt, std::uint8_t c) const;
   void logFieldError(const char* field) const;
 
-  bool cancelled() const { return cancel_ != nullptr && cancel_->load(); }
+  bool cancelled() const { return platform::raised(cancel_); }
 
-  const std::atomic<bool>* cancel_ = nullptr;
+  const platform::CancelSignal* cancel_ = nullptr;
   bool timedOut_ = false;  // the time-out flag of the current read
   bool exchanging_ = false;
 };
