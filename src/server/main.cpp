@@ -114,7 +114,7 @@ int serve(bool forAutomation) {
     std::fprintf(stderr, "varnik-server: %s\n", e.what());
     return 1;
   }
-  ServerWindow window(server, ServerWindow::displayAvailable());
+  ServerWindow window(server, ServerWindow::displayAvailable(), !forAutomation);
   relay.attach(&window);
 
   std::atomic<bool> ended{false};

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "../server/bus_rig.hpp"
+#include "../server/status_notifier_watcher.hpp"
 #include "server/about_window.hpp"
 
 #include <FL/Fl.H>
@@ -82,7 +83,9 @@ TEST(AboutWindow, TheServersAboutMenuItemShowsIt) {
   ::setenv("VARNIK_COMMON_APPDATA", (root.path / "app").c_str(), 1);
   testing::PrivateBus bus;
   ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+  testing::StatusNotifierWatcher watcher(bus.address());  // the menu is there only with a tray
   testing::Child server({VARNIK_SERVER_PATH});
+  ASSERT_TRUE(watcher.client.processUntil([&] { return !watcher.registered.empty(); }, 10s));
   testing::BusClient client(bus.address());
   auto about = [&](std::int32_t id) {
     return client.call("org.varnik.Server", "/MenuBar", "com.canonical.dbusmenu", "Event",

@@ -170,6 +170,8 @@ class Activation(ServerTest):
         a, b = self.e.connect(), self.e.connect()
         pa = self.factory(a).CreateInstance("VARNIK_FBH21")
         pid = server_pid(a)
+        # What the server writes reaches the file the test reads.
+        self.assertEqual(os.readlink("/proc/%d/fd/2" % pid), self.e.stderr_path)
         pb = self.factory(b).CreateInstance("{AD104657-F86F-47D9-B876-9A2459EB303C}")
         self.assertNotEqual(pa, pb)
         self.assertEqual(server_pid(b), pid)
@@ -186,8 +188,8 @@ class Activation(ServerTest):
         ini = os.path.join(self.e.root, "app", "ZER_UZE", "Settings", "settings.ini")
         with open(ini) as f:
             self.assertIn("TransportProtocol=2", f.read())
-        # What the server wrote reached the file the test reads.
-        self.assertIn("varnik-server: no status notifier watcher", self.e.server_stderr())
+        # Started for automation, it has no tray icon and does not look for a watcher.
+        self.assertNotIn("status notifier watcher", self.e.server_stderr())
 
     def test_a_killed_client_has_its_objects_released(self):
         child = subprocess.Popen([sys.executable, "-c",
