@@ -148,6 +148,26 @@ class Registration(ServerTest):
             self.assertNotEqual(r.returncode, 0, bad)
             self.assertIn("usage: varnik-server", r.stderr)
 
+    def test_help_and_version_on_standard_output_and_an_unknown_argument_fails(self):
+        for args in (["--help"], ["-h"], ["/Automation", "--help"]):
+            r = self.e.run_server(*args)
+            self.assertEqual((r.returncode, r.stderr), (0, ""), args)
+            self.assertTrue(r.stdout.startswith("usage: varnik-server"), r.stdout)
+            for switch in ("/RegServerPerUser", "/UnRegServerPerUser", "/RegServer", "/UnRegServer", "/Automation",
+                           "(no switch)", "tray application", "--version"):
+                self.assertIn(switch, r.stdout)
+        r = self.e.run_server("--version")
+        self.assertEqual((r.returncode, r.stderr), (0, ""))
+        self.assertRegex(r.stdout, r"^varnik-server \d+\.\d+\.\d+\.\d+\n$")
+        for bad in (["--helpme"], ["-H"], ["--help", "--bogus"], ["--Version"]):
+            r = self.e.run_server(*bad)
+            self.assertEqual(r.returncode, 2, bad)
+            self.assertEqual(r.stdout, "", bad)
+            self.assertIn('unknown argument "%s"' % bad[-1], r.stderr)
+            self.assertIn("usage: varnik-server", r.stderr)
+        # Nothing was registered on the way.
+        self.assertFalse(os.path.exists(os.path.join(self.e.root, "data", "dbus-1")))
+
     def test_machine_switches_write_under_the_prefix(self):
         self.e.env["VARNIK_INSTALL_PREFIX"] = os.path.join(self.e.root, "prefix")
         service = os.path.join(self.e.root, "prefix", "share", "dbus-1", "services", BUS_NAME + ".service")
