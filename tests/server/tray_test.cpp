@@ -1,7 +1,8 @@
 // The tray icon of a running varnik-server against a stand-in status notifier watcher on a
 // private bus: the item registers, shows its tool tip and the menu "About...", separator,
 // "Exit", both introspect their interfaces; "Exit" ends the process after its objects have
-// saved their settings, and so does SIGTERM, also while a script loops on the device.
+// saved their settings, and so does SIGTERM, also while a script loops on the device. Without
+// a watcher, or started for automation, the server serves neither object.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -103,7 +104,10 @@ TEST(Tray, RegistersShowsItsMenuAndExitEndsAfterSaving) {
                            "<property name=\"Menu\" type=\"o\"", "<method name=\"Activate\">"})
     EXPECT_NE(itemXml.find(part), std::string::npos) << part << "\n" << itemXml;
   for (const char* part : {"<interface name=\"com.canonical.dbusmenu\">", "<property name=\"Version\" type=\"u\"",
-                           "<method name=\"GetLayout\">", "<arg type=\"(ia{sv}av)\" name=\"layout\" direction=\"out\"/>", "<method name=\"Event\">"})
+                           "<method name=\"GetLayout\">", "<arg type=\"(ia{sv}av)\" name=\"layout\" direction=\"out\"/>", "<method name=\"Event\">",
+                           "<method name=\"EventGroup\">", "<method name=\"AboutToShowGroup\">",
+                           "<method name=\"GetProperty\">", "<signal name=\"LayoutUpdated\">",
+                           "<signal name=\"ItemsPropertiesUpdated\">"})
     EXPECT_NE(menuXml.find(part), std::string::npos) << part << "\n" << menuXml;
 
   // An object whose setting changed in memory; "Exit" saves it and ends the process.
