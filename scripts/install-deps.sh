@@ -6,7 +6,7 @@ packages=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev zlib1g-dev libsystemd-dev libfltk1.3-dev
-  dbus-daemon dbus-bin libglib2.0-bin python3 python3-dbus python3-gi xvfb xauth
+  dbus-daemon dbus-bin libglib2.0-bin python3 python3-dbus python3-gi gir1.2-dbusmenu-glib-0.4 xvfb xauth x11-utils
 )
 missing=()
 for p in "${packages[@]}"; do

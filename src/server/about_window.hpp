@@ -1,8 +1,10 @@
 // The about window of the server: caption "VARNIK", 327 x 180, the product name, the version
-// and build labels, a line for questions and the OK button. It is made hidden and only shown
-// on "About..."; OK and the close box hide it again.
+// and build labels, a line for questions and the OK button. Each label is as large as its text
+// in the font it is drawn with, and the window grows when a row of them needs more room. It
+// is made hidden and only shown on "About..."; OK and the close box hide it again.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,10 +35,15 @@ class AboutWindow {
   Fl_Button& okButton() { return *ok_; }
 
  private:
+  void layout();
+
   std::unique_ptr<Fl_Window> window_;
   Fl_Box* productName_ = nullptr;
   Fl_Box* lbVers_ = nullptr;
   Fl_Box* lbBuildNumb_ = nullptr;
+  Fl_Box* comments_ = nullptr;
+  Fl_Box* bottomLine_ = nullptr;
+  std::array<Fl_Box*, 2> bevels_{};
   Fl_Button* ok_ = nullptr;
   std::string versionText_;
   std::string buildText_;

@@ -1,4 +1,5 @@
-// The switches of the server's command line: "/" or "-" and a name in any letter case.
+// The switches of the server's command line: "/" or "-" and a name in any letter case; besides
+// them "--help" (or "-h") and "--version", as any Linux program takes them.
 #pragma once
 
 #include <string>
@@ -13,6 +14,8 @@ enum class StartMode {
   UnregServer,
   RegServerPerUser,    // the same for the current user
   UnregServerPerUser,
+  Help,                // --help, -h: the usage on standard output
+  Version,             // --version: the program's version on standard output
   Bad,                 // anything else
 };
 
@@ -22,6 +25,9 @@ struct CommandLine {
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& args);
+// Every switch and what it does.
 std::string usageText();
+// "varnik-server " and major.minor.release.build.
+std::string versionText();
 
 }  // namespace varnik::server

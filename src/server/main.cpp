@@ -1,7 +1,7 @@
 // varnik-server: the automation server. Started by the bus for a client (/Automation), it
 // serves until its last object is released; started without a switch, it runs as a tray
 // application until "Exit" (or SIGTERM/SIGINT). The registration switches write or remove the
-// activation and interface files and end.
+// activation and interface files and end; --help and --version print the usage or the version.
 #include <pthread.h>
 #include <signal.h>
 
@@ -119,7 +119,7 @@ int serve(bool forAutomation) {
     std::fprintf(stderr, "varnik-server: %s\n", e.what());
     return 1;
   }
-  ServerWindow window(server, ServerWindow::displayAvailable());
+  ServerWindow window(server, ServerWindow::displayAvailable(), !forAutomation);
   relay.attach(&window);
 
   std::atomic<bool> ended{false};
@@ -144,6 +144,12 @@ int main(int argc, char** argv) {
     case StartMode::Bad:
       std::fprintf(stderr, "varnik-server: unknown argument \"%s\"\n%s", cl.bad.c_str(), usageText().c_str());
       return 2;
+    case StartMode::Help:
+      std::fputs(usageText().c_str(), stdout);
+      return 0;
+    case StartMode::Version:
+      std::fputs(versionText().c_str(), stdout);
+      return 0;
     case StartMode::RegServer: return registerOrRemove(false, true);
     case StartMode::UnregServer: return registerOrRemove(false, false);
     case StartMode::RegServerPerUser: return registerOrRemove(true, true);

@@ -41,7 +41,7 @@ bool ServerWindow::displayAvailable() {
   return true;
 }
 
-ServerWindow::ServerWindow(platform::automation::BusServer& server, bool withDisplay)
+ServerWindow::ServerWindow(platform::automation::BusServer& server, bool withDisplay, bool withTray)
     : server_(server), withDisplay_(withDisplay) {
   savedDecimalSeparator_ = platform::defaultFormatSettings().DecimalSeparator;
   setFixedFormats();
@@ -49,6 +49,7 @@ ServerWindow::ServerWindow(platform::automation::BusServer& server, bool withDis
     Fl::lock();  // makes Fl::awake hand tasks over from other threads
     about_ = std::make_unique<AboutWindow>();
   }
+  if (!withTray) return;
   std::vector<platform::automation::TrayMenuItem> items{
       {"About...", false, [this] { post([this] { open(); }); }},
       {"", true, nullptr},

@@ -1,5 +1,6 @@
 // The server's only user interface and its main thread: it fixes the process-wide formats,
-// puts the tray icon with its menu ("About...", separator, "Exit") on the bus, shows the about
+// puts the tray icon with its menu ("About...", separator, "Exit") on the bus when it runs as
+// a tray application (a server started for automation has neither icon nor menu), shows the about
 // window when a display is there, and runs the main thread's loop (the toolkit's loop with a
 // display, a plain message loop without) until "Exit", SIGTERM/SIGINT or the automation server
 // ending on its own.
@@ -28,8 +29,9 @@ inline constexpr const char* kApplicationTitle = "VARNIK Server";
 
 class ServerWindow {
  public:
-  // FormCreate: the fixed formats and the tray icon. `withDisplay` makes the about window.
-  ServerWindow(platform::automation::BusServer& server, bool withDisplay);
+  // FormCreate: the fixed formats and, with `withTray`, the tray icon. `withDisplay` makes the
+  // about window.
+  ServerWindow(platform::automation::BusServer& server, bool withDisplay, bool withTray);
   ~ServerWindow();
   ServerWindow(const ServerWindow&) = delete;
   ServerWindow& operator=(const ServerWindow&) = delete;

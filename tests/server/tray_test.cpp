@@ -1,7 +1,8 @@
 // The tray icon of a running varnik-server against a stand-in status notifier watcher on a
 // private bus: the item registers, shows its tool tip and the menu "About...", separator,
 // "Exit", both introspect their interfaces; "Exit" ends the process after its objects have
-// saved their settings, and so does SIGTERM, also while a script loops on the device.
+// saved their settings, and so does SIGTERM, also while a script loops on the device. Without
+// a watcher, or started for automation, the server serves neither object.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -12,31 +13,14 @@
 
 #include "support/bus_rig.hpp"
 #include "fbh21_rig.hpp"
+#include "support/status_notifier_watcher.hpp"
 
 namespace varnik::testing {
 namespace {
 
 using namespace std::chrono_literals;
 
-// Owns org.kde.StatusNotifierWatcher and records the items that register.
-struct Watcher {
-  explicit Watcher(const std::string& address) : client(address) {
-    sd_bus_request_name(client.bus(), "org.kde.StatusNotifierWatcher", 0);
-    sd_bus_add_object(client.bus(), &slot, "/StatusNotifierWatcher", &Watcher::onCall, this);
-  }
-  ~Watcher() { sd_bus_slot_unref(slot); }
-  static int onCall(sd_bus_message* m, void* userdata, sd_bus_error*) {
-    if (!sd_bus_message_is_method_call(m, "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem")) return 0;
-    const char* service = nullptr;
-    sd_bus_message_read(m, "s", &service);
-    static_cast<Watcher*>(userdata)->registered = service != nullptr ? service : "";
-    static_cast<Watcher*>(userdata)->sender = sd_bus_message_get_sender(m);
-    return sd_bus_reply_method_return(m, "");
-  }
-  BusClient client;
-  sd_bus_slot* slot = nullptr;
-  std::string registered, sender;
-};
+using Watcher = StatusNotifierWatcher;
 
 TEST(Tray, RegistersShowsItsMenuAndExitEndsAfterSaving) {
   TempDir root;
@@ -120,7 +104,10 @@ TEST(Tray, RegistersShowsItsMenuAndExitEndsAfterSaving) {
                            "<property name=\"Menu\" type=\"o\"", "<method name=\"Activate\">"})
     EXPECT_NE(itemXml.find(part), std::string::npos) << part << "\n" << itemXml;
   for (const char* part : {"<interface name=\"com.canonical.dbusmenu\">", "<property name=\"Version\" type=\"u\"",
-                           "<method name=\"GetLayout\">", "<arg type=\"(ia{sv}av)\" name=\"layout\" direction=\"out\"/>", "<method name=\"Event\">"})
+                           "<method name=\"GetLayout\">", "<arg type=\"(ia{sv}av)\" name=\"layout\" direction=\"out\"/>", "<method name=\"Event\">",
+                           "<method name=\"EventGroup\">", "<method name=\"AboutToShowGroup\">",
+                           "<method name=\"GetProperty\">", "<signal name=\"LayoutUpdated\">",
+                           "<signal name=\"ItemsPropertiesUpdated\">"})
     EXPECT_NE(menuXml.find(part), std::string::npos) << part << "\n" << menuXml;
 
   // An object whose setting changed in memory; "Exit" saves it and ends the process.
@@ -137,6 +124,73 @@ TEST(Tray, RegistersShowsItsMenuAndExitEndsAfterSaving) {
   }));
   EXPECT_EQ(server.waitFor(10s), 0);
   EXPECT_NE(readFile(root.path / "app/ZER_UZE/Settings/settings.ini").find("TransportProtocol=2"), std::string::npos);
+}
+
+// Neither the item nor its menu is on the bus of a server started for automation (a watcher
+// there or not) or of a tray application without a watcher: a stranger's "Exit" finds no
+// object and the server serves on. A watcher that comes later gets the icon; when it leaves,
+// the objects go with it.
+TEST(Tray, ItemAndMenuAreServedOnlyWhileAWatcherHasTheIcon) {
+  TempDir root;
+  ::setenv("VARNIK_COMMON_APPDATA", (root.path / "app").c_str(), 1);
+  ::unsetenv("DISPLAY");
+  const auto unknownObject = [](BusClient& client, const char* path, const char* iface, const char* member,
+                                const std::function<void(sd_bus_message*)>& build) {
+    std::string error;
+    EXPECT_FALSE(client.callOk("org.varnik.Server", path, iface, member, build, &error)) << path << " " << member;
+    EXPECT_EQ(error, "org.freedesktop.DBus.Error.UnknownObject") << path << " " << member;
+  };
+  const auto strangersCalls = [&](BusClient& client) {
+    unknownObject(client, "/MenuBar", "com.canonical.dbusmenu", "Event",
+                  [](sd_bus_message* m) { sd_bus_message_append(m, "isvu", 3, "clicked", "s", "", 0u); });
+    unknownObject(client, "/MenuBar", "com.canonical.dbusmenu", "EventGroup", [](sd_bus_message* m) {
+      sd_bus_message_append(m, "a(isvu)", 1, 3, "clicked", "s", "", 0u);
+    });
+    unknownObject(client, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "GetAll",
+                  [](sd_bus_message* m) { sd_bus_message_append(m, "s", "org.kde.StatusNotifierItem"); });
+  };
+  for (const bool automation : {true, false}) {
+    SCOPED_TRACE(automation ? "/Automation with a watcher" : "tray application without a watcher");
+    PrivateBus bus;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+    std::unique_ptr<Watcher> watcher;
+    if (automation) watcher = std::make_unique<Watcher>(bus.address());
+    ServerProcess server(automation ? std::vector<std::string>{VARNIK_SERVER_PATH, "/Automation"}
+                                    : std::vector<std::string>{VARNIK_SERVER_PATH});
+    BusClient holder(bus.address()), stranger(bus.address());
+    const std::string path = holder.createWhenServing("VARNIK_FBH21");
+    ASSERT_FALSE(path.empty());
+    if (automation) {
+      EXPECT_FALSE(watcher->client.processUntil([&] { return !watcher->registered.empty(); }, 500ms));
+    } else {
+      ASSERT_TRUE(holder.processUntil(
+          [&] { return server.stderrText().find("no status notifier watcher on the bus") != std::string::npos; }, 5s))
+          << server.stderrText();
+    }
+    strangersCalls(stranger);
+    EXPECT_EQ(server.waitFor(100ms), -1) << "the server still runs";
+    EXPECT_EQ(holder.callInt("org.varnik.Server", path.c_str(), "org.varnik.IVARNIK_FBH21", "set_TransportType",
+                             [](sd_bus_message* m) { sd_bus_message_append(m, "i", 2); }),
+              0);
+    if (automation) continue;
+
+    // A watcher comes: the icon registers and its menu answers; it goes: so do both objects.
+    watcher = std::make_unique<Watcher>(bus.address());
+    ASSERT_TRUE(watcher->client.processUntil([&] { return !watcher->registered.empty(); }, 10s));
+    EXPECT_TRUE(stranger.callOk("org.varnik.Server", "/MenuBar", "com.canonical.dbusmenu", "GetLayout",
+                                [](sd_bus_message* m) { sd_bus_message_append(m, "iias", 0, -1, 0); }));
+    watcher.reset();
+    std::string error;
+    ASSERT_TRUE(stranger.processUntil(
+        [&] {
+          return !stranger.callOk("org.varnik.Server", "/MenuBar", "com.canonical.dbusmenu", "AboutToShow",
+                                  [](sd_bus_message* m) { sd_bus_message_append(m, "i", 0); }, &error);
+        },
+        5s));
+    EXPECT_EQ(error, "org.freedesktop.DBus.Error.UnknownObject");
+    strangersCalls(stranger);
+    EXPECT_EQ(server.waitFor(100ms), -1) << "the server still runs";
+  }
 }
 
 // SIGTERM is the headless "Exit"; a script that loops on the device does not hold it up.

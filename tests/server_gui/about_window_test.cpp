@@ -5,13 +5,16 @@
 #include <stdlib.h>
 
 #include <cstring>
+#include <vector>
 
 #include "support/bus_rig.hpp"
+#include "support/status_notifier_watcher.hpp"
 #include "server/about_window.hpp"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
 // Last: Xlib's macros (None, Status, ...) would spoil the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -30,7 +33,7 @@ TEST(AboutWindow, ShowsTheVersionAndOkOrTheCloseBoxHideIt) {
   AboutWindow about;
   EXPECT_FALSE(about.visible());
   EXPECT_STREQ(about.window().label(), "VARNIK");
-  EXPECT_EQ(about.window().w(), 327);
+  EXPECT_GE(about.window().w(), 327);  // wider when the texts need it
   EXPECT_EQ(about.window().h(), 180);
   about.show();
   settle();
@@ -48,6 +51,80 @@ TEST(AboutWindow, ShowsTheVersionAndOkOrTheCloseBoxHideIt) {
   about.window().do_callback();  // the close box
   settle();
   EXPECT_FALSE(about.visible());
+}
+
+// What the window shows, read back from the X server, one pixel a colour.
+std::vector<unsigned> shownPixels(Fl_Window& w) {
+  settle();
+  w.make_current();
+  uchar* rgb = fl_read_image(nullptr, 0, 0, w.w(), w.h());
+  std::vector<unsigned> pixels(static_cast<std::size_t>(w.w() * w.h()));
+  for (std::size_t i = 0; i < pixels.size() && rgb != nullptr; ++i)
+    pixels[i] = (unsigned{rgb[3 * i]} << 16) | (unsigned{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
+  delete[] rgb;
+  return pixels;
+}
+
+struct Box {
+  int left, top, right, bottom;  // right and bottom exclusive; empty when left >= right
+  bool overlaps(const Box& o) const {
+    return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+  }
+  bool inside(const Box& o) const {
+    return left >= o.left && top >= o.top && right <= o.right && bottom <= o.bottom;
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, const Box& b) {
+  return os << "(" << b.left << "," << b.top << ")-(" << b.right << "," << b.bottom << ")";
+}
+
+// Under Xvfb with the fonts the machine has: each widget with a label drawn alone, the
+// pixels it changes form its drawn box. The text of every label lies inside the widget's
+// own box, every widget inside the window, and no two drawn boxes meet, so no text runs
+// into another or is cut off.
+TEST(AboutWindow, EveryLabelFitsItsBoxAndNoneRunsIntoAnother) {
+  AboutWindow about;
+  about.show();
+  Fl_Window& w = about.window();
+  EXPECT_GE(w.w(), 327);
+  EXPECT_GE(w.h(), 180);
+  const Box window{0, 0, w.w(), w.h()};
+  for (int i = 0; i < w.children(); ++i) w.child(i)->hide();
+  w.redraw();
+  const std::vector<unsigned> empty = shownPixels(w);
+  struct Drawn {
+    std::string label;
+    Box widget, ink;
+  };
+  std::vector<Drawn> drawn;
+  for (int i = 0; i < w.children(); ++i) {
+    Fl_Widget* c = w.child(i);
+    if (c->label() == nullptr || *c->label() == '\0') continue;
+    c->show();
+    w.redraw();
+    const std::vector<unsigned> shown = shownPixels(w);
+    c->hide();
+    Box ink{w.w(), w.h(), 0, 0};
+    for (int y = 0; y < w.h(); ++y)
+      for (int x = 0; x < w.w(); ++x) {
+        const std::size_t at = static_cast<std::size_t>(y * w.w() + x);
+        if (shown[at] == empty[at]) continue;
+        ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1), std::max(ink.bottom, y + 1)};
+      }
+    drawn.push_back({c->label(), {c->x(), c->y(), c->x() + c->w(), c->y() + c->h()}, ink});
+  }
+  ASSERT_EQ(drawn.size(), 6u);  // product name, version, build, questions, bottom line, OK
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    const Drawn& a = drawn[i];
+    SCOPED_TRACE(a.label);
+    EXPECT_LT(a.ink.left, a.ink.right) << "drawn";
+    EXPECT_TRUE(a.widget.inside(window)) << a.widget;
+    EXPECT_TRUE(a.ink.inside(a.widget)) << "text " << a.ink << " in its box " << a.widget;
+    for (std::size_t j = i + 1; j < drawn.size(); ++j)
+      EXPECT_FALSE(a.ink.overlaps(drawn[j].ink)) << a.ink << " meets \"" << drawn[j].label << "\" " << drawn[j].ink;
+  }
+  for (int i = 0; i < w.children(); ++i) w.child(i)->show();
 }
 
 TEST(AboutWindow, WithoutVersionInformationTheTextIsEmpty) {
@@ -82,7 +159,9 @@ TEST(AboutWindow, TheServersAboutMenuItemShowsIt) {
   ::setenv("VARNIK_COMMON_APPDATA", (root.path / "app").c_str(), 1);
   testing::PrivateBus bus;
   ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+  testing::StatusNotifierWatcher watcher(bus.address());  // the menu is there only with a tray
   testing::ServerProcess server({VARNIK_SERVER_PATH});
+  ASSERT_TRUE(watcher.client.processUntil([&] { return !watcher.registered.empty(); }, 10s));
   testing::BusClient client(bus.address());
   auto about = [&](std::int32_t id) {
     return client.call("org.varnik.Server", "/MenuBar", "com.canonical.dbusmenu", "Event",

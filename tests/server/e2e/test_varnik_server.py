@@ -149,6 +149,26 @@ class Registration(ServerTest):
             self.assertNotEqual(r.returncode, 0, bad)
             self.assertIn("usage: varnik-server", r.stderr)
 
+    def test_help_and_version_on_standard_output_and_an_unknown_argument_fails(self):
+        for args in (["--help"], ["-h"], ["/Automation", "--help"]):
+            r = self.e.run_server(*args)
+            self.assertEqual((r.returncode, r.stderr), (0, ""), args)
+            self.assertTrue(r.stdout.startswith("usage: varnik-server"), r.stdout)
+            for switch in ("/RegServerPerUser", "/UnRegServerPerUser", "/RegServer", "/UnRegServer", "/Automation",
+                           "(no switch)", "tray application", "--version"):
+                self.assertIn(switch, r.stdout)
+        r = self.e.run_server("--version")
+        self.assertEqual((r.returncode, r.stderr), (0, ""))
+        self.assertRegex(r.stdout, r"^varnik-server \d+\.\d+\.\d+\.\d+\n$")
+        for bad in (["--helpme"], ["-H"], ["--help", "--bogus"], ["--Version"]):
+            r = self.e.run_server(*bad)
+            self.assertEqual(r.returncode, 2, bad)
+            self.assertEqual(r.stdout, "", bad)
+            self.assertIn('unknown argument "%s"' % bad[-1], r.stderr)
+            self.assertIn("usage: varnik-server", r.stderr)
+        # Nothing was registered on the way.
+        self.assertFalse(os.path.exists(os.path.join(self.e.root, "data", "dbus-1")))
+
     def test_machine_switches_write_under_the_prefix(self):
         self.e.env["VARNIK_INSTALL_PREFIX"] = os.path.join(self.e.root, "prefix")
         service = os.path.join(self.e.root, "prefix", "share", "dbus-1", "services", BUS_NAME + ".service")
@@ -171,6 +191,8 @@ class Activation(ServerTest):
         a, b = self.e.connect(), self.e.connect()
         pa = self.factory(a).CreateInstance("VARNIK_FBH21")
         pid = server_pid(a)
+        # What the server writes reaches the file the test reads.
+        self.assertEqual(os.readlink("/proc/%d/fd/2" % pid), self.e.stderr_path)
         pb = self.factory(b).CreateInstance("{AD104657-F86F-47D9-B876-9A2459EB303C}")
         self.assertNotEqual(pa, pb)
         self.assertEqual(server_pid(b), pid)
@@ -187,8 +209,8 @@ class Activation(ServerTest):
         ini = os.path.join(self.e.root, "app", "ZER_UZE", "Settings", "settings.ini")
         with open(ini) as f:
             self.assertIn("TransportProtocol=2", f.read())
-        # What the server wrote reached the file the test reads.
-        self.assertIn("varnik-server: no status notifier watcher", self.e.server_stderr())
+        # Started for automation, it has no tray icon and does not look for a watcher.
+        self.assertNotIn("status notifier watcher", self.e.server_stderr())
 
     def test_a_killed_client_has_its_objects_released(self):
         child = subprocess.Popen([sys.executable, "-c",
