@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/code_page.hpp"
+#include "platform/file_io.hpp"
 #include "platform/file_lock.hpp"
-#include "platform/ini_file.hpp"
 #include "platform/string_list.hpp"
 #include "platform/text.hpp"
 

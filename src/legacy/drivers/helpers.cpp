@@ -12,10 +12,10 @@
 #include "common/errors/log_settings.hpp"
 #include "platform/clock.hpp"
 #include "platform/code_page.hpp"
+#include "platform/file_io.hpp"
 #include "platform/file_lock.hpp"
 #include "platform/folders.hpp"
 #include "platform/format_settings.hpp"
-#include "platform/ini_file.hpp"
 #include "platform/text.hpp"
 
 namespace varnik::legacy {
@@ -115,28 +115,12 @@ bool folderReady(std::u16string_view folder) {
   return platform::Folders::forceDirectories(folder);
 }
 
-// Appends bytes to a file with one write() where the system takes them at once, creating
-// the file when it is missing. The caller holds the file's lock.
-bool appendWhole(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) ok = false;
-  return ok;
-}
-
 // Appends bytes to a log file in `folder` under the file's lock, making the folder when it
 // is missing.
 bool appendBytes(std::u16string_view folder, const std::string& path, const std::string& bytes) {
   if (!folderReady(folder)) return false;
   const auto lock = platform::lockFile(path);
-  return appendWhole(path, bytes);
+  return platform::appendToFile(lock, path, bytes);
 }
 
 template <class Body>
@@ -271,7 +255,7 @@ bool writeCapped(std::int32_t limit, std::u16string_view folder, const std::stri
   }
   // A missing file is made whole too, never seen empty.
   if (exists && lines && *lines + added.Count() <= limit && withinOnePage(st.st_size, bytes.size())) {
-    if (!appendWhole(path, bytes)) {
+    if (!platform::appendToFile(lock, path, bytes)) {
       forget(path);
       return false;
     }
