@@ -6,6 +6,12 @@
 // so). A log's folder is made when it is missing. Every file is written under its lock of
 // platform::lockFile, the one the other writers of the process take too, so objects on
 // several threads may share a log file.
+//
+// They write into no file but their own: never through a link, never into a folder, a
+// device or a pipe, and into an existing file only when it is empty, when they left it
+// themselves, or when every line in it is one of theirs (a line that starts with a date and
+// time or holds one in brackets, a line of the driver's status dump, an empty line). Another
+// file is neither written nor cut; the line is given up.
 #pragma once
 
 #include <cstdint>
