@@ -182,4 +182,10 @@ std::u16string_view trimRight(std::u16string_view text, Blanks rule) {
 
 std::u16string_view trim(std::u16string_view text, Blanks rule) { return trimRight(trimLeft(text, rule), rule); }
 
+bool hasControlCharacter(std::u16string_view text) {
+  for (char16_t c : text)
+    if (c < u' ' || (c >= u'\u007F' && c <= u'\u009F')) return true;
+  return false;
+}
+
 }  // namespace varnik::platform

@@ -42,6 +42,11 @@ std::u16string_view trimLeft(std::u16string_view text, Blanks rule = Blanks::upT
 std::u16string_view trimRight(std::u16string_view text, Blanks rule = Blanks::upToSpace);
 std::u16string_view trim(std::u16string_view text, Blanks rule = Blanks::upToSpace);
 
+// Whether the text holds a control character (U+0000 to U+001F, U+007F to U+009F): a name
+// of a file or folder with one is refused, since it would reach logs and terminals as a
+// command of its own.
+bool hasControlCharacter(std::u16string_view text);
+
 // Decimal text of an integer, independent of any locale.
 std::u16string intToStr(long long value);
 

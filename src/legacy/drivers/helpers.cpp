@@ -360,6 +360,12 @@ bool writeCapped(std::int32_t limit, std::u16string_view folder, const std::stri
 
 }  // namespace
 
+std::u16string chosenLogFolder(std::u16string_view value, std::u16string_view base) {
+  if (value.empty() || platform::hasControlCharacter(value)) return {};
+  const std::u16string folder = platform::Folders::withDelimiter(value);
+  return folder.front() == u'/' ? folder : platform::Folders::withDelimiter(base) + folder;
+}
+
 std::u16string unitLogFolder() {
   std::lock_guard lock(gUnitFolderMutex);
   if (!gUnitFolder) gUnitFolder = common::projectLogFolder();

@@ -89,6 +89,11 @@ void GetFileVersion(std::int32_t& major, std::int32_t& minor, std::int32_t& rele
 // ---------------------------------------------------------------------------------------
 // Log writers
 
+// The debug folder a client names: `value` with a trailing "/"; a relative one lies inside
+// `base` (the object's own log folder), never in the folder the process was started in.
+// Empty for an empty value or one with a control character.
+std::u16string chosenLogFolder(std::u16string_view value, std::u16string_view base);
+
 // The folder the drivers write their error log to when no other is given: the project's
 // log folder, until set otherwise. Safe across threads.
 std::u16string unitLogFolder();

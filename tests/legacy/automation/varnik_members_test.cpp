@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 
+#include "common/errors/log_settings.hpp"
 #include "legacy/automation/varnik_commands.hpp"
 #include "legacy/automation/varnik_fixture.hpp"
 #include "legacy/drivers/kt630/methods.hpp"
@@ -306,6 +307,17 @@ TEST_F(VarnikTest, DebugFolderIsMadeWhenMissingAndKeptWhenItCannotBe) {
     EXPECT_EQ(object_->debugFolder(), platform::fromUtf8(root_ + c.folder));
     EXPECT_TRUE(std::filesystem::is_directory(root_ + c.folder));
   }
+  // A name with a control character, or none, is refused and leaves the folder before.
+  for (const std::u16string& bad : {std::u16string(u"a\nb\x1b[2J"), std::u16string(u"debug/\x7f"), std::u16string()}) {
+    EXPECT_FALSE(object_->setDebugFolder(bad));
+    EXPECT_EQ(object_->debugFolder(), platform::fromUtf8(root_ + "debug/"));
+  }
+  // A relative folder lies in the project's log folder, the connector's own, never in the
+  // folder the process runs in.
+  EXPECT_TRUE(object_->setDebugFolder(u"rel/dir"));
+  EXPECT_EQ(object_->debugFolder(), common::projectLogFolder() + u"rel/dir/");
+  EXPECT_TRUE(std::filesystem::is_directory(platform::toUtf8(common::projectLogFolder() + u"rel/dir")));
+  EXPECT_FALSE(std::filesystem::exists("rel"));
   object_->put_debugMode(true);
   EXPECT_TRUE(object_->debugMode());
 }
