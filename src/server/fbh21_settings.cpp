@@ -198,7 +198,9 @@ std::int32_t TVARNIK_FBH21::set_TrackingMode(bool Value) {
 std::int32_t TVARNIK_FBH21::set_TrackingMode_Path(std::u16string Value) {
   constexpr std::u16string_view kFailure = u"The program can't save to file the value of field \"Tracking_Mode.Path\".";
   const std::u16string folder = common::TFDMisc::checkForPathDelimiter(common::detail::trim(Value));
-  if (!exists(folder, true)) return announce(codes::kNoFolder, index::kTrackingPath, kFailure);
+  // A folder whose name holds a control character is refused as a folder that is not there.
+  if (platform::hasControlCharacter(folder) || !exists(folder, true))
+    return announce(codes::kNoFolder, index::kTrackingPath, kFailure);
   // The folder and the file name point at the file the log will take: another program's file
   // is refused, and a folder where the log cannot be written as well.
   const TTrackingMode& t = dm_->settings().Tracking_Mode;

@@ -63,6 +63,8 @@ TEST_F(Fbh21Settings, TableOfCases) {
   const std::string folder = (rig.root() / "elsewhere").string();
   fs::create_directories(folder);
   const std::string noFolder = (rig.root() / "missing").string();
+  const std::string ctrlFolder = (rig.root() / "a\nb\x1b[2J").string();
+  fs::create_directories(ctrlFolder);
   const Case cases[] = {
       // Transport: the connector gets a valid port and speed, the settings what was given.
       {"set_RS232", {std::int32_t{0}, std::int32_t{12345}}, 0, "index 9", "rs232_ComPort", std::int32_t{0}, nullptr, ""},
@@ -93,6 +95,8 @@ TEST_F(Fbh21Settings, TableOfCases) {
        "OnError The program can't save to file the value of field \"Tracking_Mode.FileName\".", nullptr, {}, nullptr,
        ""},
       {"set_TrackingMode_Path", {platform::fromUtf8(noFolder)}, -43076,
+       "OnError The program can't save to file the value of field \"Tracking_Mode.Path\".", nullptr, {}, nullptr, ""},
+      {"set_TrackingMode_Path", {platform::fromUtf8(ctrlFolder)}, -43076,
        "OnError The program can't save to file the value of field \"Tracking_Mode.Path\".", nullptr, {}, nullptr, ""},
       {"set_TrackingMode_Path", {platform::fromUtf8(" " + folder + " ")}, 0, "index 3", "trackingMode_Path",
        platform::fromUtf8(folder + "/"), "Tracking_Mode_Path", folder + "/"},
