@@ -396,6 +396,14 @@ bool writeDebugLog(std::u16string_view folder, std::u16string_view fileName, std
   });
 }
 
+bool isOwnLogFile(const std::string& path) {
+  return neverThrows([&] {
+    const auto lock = platform::lockFile(path);
+    const platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | kLogOpenFlags));
+    return fd && mayAppend(path, fd.get());
+  });
+}
+
 bool writeCappedLog(std::int32_t limit, std::u16string_view folder, std::u16string_view fileName,
                     std::u16string_view text) {
   return neverThrows([&] { return writeCapped(limit, folder, pathOf(folder, fileName), text); });

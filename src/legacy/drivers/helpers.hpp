@@ -113,6 +113,9 @@ bool writeErrorLog(std::u16string_view folder, std::u16string_view text);
 // appended with one write, and a file that loses its oldest lines is replaced whole.
 bool writeCappedLog(std::int32_t limit, std::u16string_view folder, std::u16string_view fileName,
                     std::u16string_view text);
+// Whether the writers would take the file at `path` (UTF-8) that is there: a regular file,
+// not a link, empty or holding only their lines.
+bool isOwnLogFile(const std::string& path);
 // Appends `text` and a line end to folder + fileName, in the system's 8-bit code page.
 bool writeDebugLog(std::u16string_view folder, std::u16string_view fileName, std::u16string_view text);
 
