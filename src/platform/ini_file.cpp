@@ -1,17 +1,8 @@
 #include "platform/ini_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cctype>
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "platform/file_io.hpp"
 #include "platform/text.hpp"
 
 namespace varnik::platform {
@@ -19,12 +10,8 @@ namespace {
 
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-std::u16string_view trim(std::u16string_view s) {
-  auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
+// Values, keys and section names lose the blanks of a profile line around them.
+std::u16string_view trimProfile(std::u16string_view s) { return platform::trim(s, Blanks::spacesAndLineEnds); }
 
 // A value in matching single or double quotes is read without them, as the Windows
 // profile functions do.
@@ -37,7 +24,7 @@ std::u16string_view unquote(std::u16string_view s) {
 }
 
 bool parseInteger(std::u16string_view text, std::int64_t& out) {
-  std::string s = toUtf8(trim(text));
+  std::string s = toUtf8(trimProfile(text));
   int base = 10;
   std::size_t start = 0;
   bool negative = false;
@@ -62,117 +49,6 @@ bool parseInteger(std::u16string_view text, std::int64_t& out) {
 
 }  // namespace
 
-bool readWholeFile(const std::string& path, std::string& bytes) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  bytes = std::move(ss).str();
-  return !in.bad();
-}
-
-namespace {
-
-// The process's file-creation mask, read without changing it: umask() can only be read by
-// setting it, and objects write files on threads of their own, so two interleaved
-// set-and-restore pairs could leave the mask at 0 for good. The kernel shows it in
-// /proc/self/status; where that line is missing the usual 022 is assumed.
-mode_t currentUmask() {
-  std::FILE* f = std::fopen("/proc/self/status", "re");
-  mode_t mask = 022;
-  if (f == nullptr) return mask;
-  char line[256];
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    unsigned value = 0;
-    if (std::sscanf(line, "Umask: %o", &value) == 1) {
-      mask = static_cast<mode_t>(value & 0777);
-      break;
-    }
-  }
-  std::fclose(f);
-  return mask;
-}
-
-// The temporary file of an atomic write: the file's name, this suffix and mkstemp's six
-// letters or digits.
-constexpr std::string_view kTempSuffix = ".tmp";
-constexpr std::size_t kTempRandom = 6;
-
-bool isTemporaryOf(std::string_view name, std::string_view target) {
-  const std::size_t tail = kTempSuffix.size() + kTempRandom;
-  if (name.size() <= tail) return false;
-  const std::string_view file = name.substr(0, name.size() - tail);
-  if (!target.empty() && file != target) return false;
-  if (name.substr(file.size(), kTempSuffix.size()) != kTempSuffix) return false;
-  for (char c : name.substr(name.size() - kTempRandom))
-    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-  return true;
-}
-
-}  // namespace
-
-std::size_t removeStaleTemporaryFiles(const std::string& folder, std::chrono::seconds minAge, bool recursive,
-                                      std::string_view target) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) return 0;
-  const auto now = fs::file_time_type::clock::now();
-  std::size_t removed = 0;
-  for (const fs::directory_entry& entry : it) {
-    // Links are never followed: only what lies in the folder itself counts.
-    const fs::file_status status = entry.symlink_status(ec);
-    if (ec) continue;
-    if (fs::is_directory(status)) {
-      if (recursive) removed += removeStaleTemporaryFiles(entry.path().string(), minAge, recursive, target);
-      continue;
-    }
-    if (!fs::is_regular_file(status) || !isTemporaryOf(entry.path().filename().string(), target)) continue;
-    const auto written = fs::last_write_time(entry.path(), ec);
-    if (ec || now - written < minAge) continue;
-    if (fs::remove(entry.path(), ec)) ++removed;
-  }
-  return removed;
-}
-
-bool writeFileAtomically(const std::string& path, std::string_view bytes) {
-  std::string tmpl = path + std::string(kTempSuffix) + std::string(kTempRandom, 'X');
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0) return false;
-  bool ok = true;
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (ok && left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-    } else {
-      p += n;
-      left -= static_cast<std::size_t>(n);
-    }
-  }
-  // Keep the mode an existing file had; a new file gets the usual 0644 less the umask.
-  if (ok) {
-    mode_t mode = 0644 & ~currentUmask();
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-    ok = ::fchmod(fd, mode) == 0;
-  }
-  if (ok) ok = ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = std::rename(tmpl.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    // The caller may tell why (a full disk, a file-size limit): the clean-up keeps errno.
-    const int why = errno;
-    ::unlink(tmpl.c_str());
-    errno = why;
-  }
-  return ok;
-}
-
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
   std::string bytes;
   if (!readWholeFile(path_, bytes)) return;
@@ -187,16 +63,16 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
     pos = eol + 1;
     Line line;
     line.text = raw;
-    std::u16string_view t = trim(raw);
+    std::u16string_view t = trimProfile(raw);
     if (!t.empty() && t.front() == u'[') {
       std::size_t close = t.find(u']');
       line.isSection = true;
-      line.section = std::u16string(trim(t.substr(1, close == std::u16string_view::npos ? t.size() - 1 : close - 1)));
+      line.section = std::u16string(trimProfile(t.substr(1, close == std::u16string_view::npos ? t.size() - 1 : close - 1)));
     } else if (!t.empty() && t.front() != u';' && t.front() != u'#') {
       std::size_t eq = t.find(u'=');
       if (eq != std::u16string_view::npos && eq > 0) {
-        line.key = std::u16string(trim(t.substr(0, eq)));
-        line.value = std::u16string(unquote(trim(t.substr(eq + 1))));
+        line.key = std::u16string(trimProfile(t.substr(0, eq)));
+        line.value = std::u16string(unquote(trimProfile(t.substr(eq + 1))));
       }
     }
     lines_.push_back(std::move(line));
@@ -204,7 +80,7 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
 }
 
 std::size_t IniFile::findSection(std::u16string_view section) const {
-  const std::u16string_view name = trim(section);
+  const std::u16string_view name = trimProfile(section);
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].isSection && sameText(lines_[i].section, name)) return i;
   }
@@ -218,7 +94,7 @@ std::size_t IniFile::sectionEnd(std::size_t header) const {
 }
 
 std::size_t IniFile::findKey(std::size_t header, std::u16string_view key) const {
-  const std::u16string_view name = trim(key);
+  const std::u16string_view name = trimProfile(key);
   const std::size_t end = sectionEnd(header);
   for (std::size_t i = header + 1; i < end; ++i) {
     if (!lines_[i].key.empty() && sameText(lines_[i].key, name)) return i;
@@ -251,17 +127,17 @@ bool IniFile::ReadBool(std::u16string_view section, std::u16string_view key, boo
 
 bool IniFile::WriteString(std::u16string_view section, std::u16string_view key,
                           std::u16string_view value) {
-  const std::u16string name(trim(key));
-  const std::u16string val(trim(value));
-  for (std::u16string_view part : {trim(section), std::u16string_view(name), std::u16string_view(val)})
+  const std::u16string name(trimProfile(key));
+  const std::u16string val(trimProfile(value));
+  for (std::u16string_view part : {trimProfile(section), std::u16string_view(name), std::u16string_view(val)})
     if (part.find_first_of(u"\r\n") != std::u16string_view::npos) return false;
   std::size_t h = findSection(section);
   if (h == npos) {
     // A new section goes at the end, after a blank line when the file has content.
-    if (!lines_.empty() && !trim(lines_.back().text).empty()) lines_.push_back(Line{});
+    if (!lines_.empty() && !trimProfile(lines_.back().text).empty()) lines_.push_back(Line{});
     Line header;
     header.isSection = true;
-    header.section = std::u16string(trim(section));
+    header.section = std::u16string(trimProfile(section));
     header.text = u"[" + header.section + u"]";
     lines_.push_back(std::move(header));
     h = lines_.size() - 1;
@@ -276,7 +152,7 @@ bool IniFile::WriteString(std::u16string_view section, std::u16string_view key,
   } else {
     // After the last non-blank line of the section.
     std::size_t at = sectionEnd(h);
-    while (at > h + 1 && trim(lines_[at - 1].text).empty()) --at;
+    while (at > h + 1 && trimProfile(lines_[at - 1].text).empty()) --at;
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
   }
   return changed();

@@ -5,7 +5,6 @@
 // leaves half a file. Files are UTF-8.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -70,22 +69,5 @@ class IniFile {
   int updating_ = 0;
   bool dirty_ = false;
 };
-
-// Writes `bytes` to `path` through a fresh temporary file in the same folder and rename(),
-// so readers see either the old or the new file whole. False on any failure (the old file
-// is then unchanged, and errno tells the failure).
-bool writeFileAtomically(const std::string& path, std::string_view bytes);
-
-// Removes what writeFileAtomically leaves when the process dies between creating its
-// temporary file and the rename: regular files named "<file>.tmp" followed by six letters or
-// digits, last written longer than `minAge` ago (a younger one may still be in use), in
-// `folder` (UTF-8) and, when `recursive`, its sub-folders. With `target` given, only the
-// temporary files of that file name go. The number of files removed; a folder that cannot be
-// read is skipped.
-std::size_t removeStaleTemporaryFiles(const std::string& folder, std::chrono::seconds minAge, bool recursive,
-                                      std::string_view target = {});
-
-// Reads a whole file; false when it cannot be read.
-bool readWholeFile(const std::string& path, std::string& bytes);
 
 }  // namespace varnik::platform

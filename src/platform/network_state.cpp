@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/ini_file.hpp"
+#include "platform/file_io.hpp"
 
 namespace varnik::platform {
 

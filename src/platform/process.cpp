@@ -47,19 +47,15 @@ bool reap(int pidfd, bool block, int* exitCode) {
 // they do not stay behind as zombies.
 struct Orphans {
   std::mutex mutex;
-  std::vector<int> pidfds;
+  std::vector<UniqueFd> pidfds;
 
-  void adopt(int pidfd) {
+  void adopt(UniqueFd pidfd) {
     std::lock_guard lock(mutex);
-    pidfds.push_back(pidfd);
+    pidfds.push_back(std::move(pidfd));
   }
   void sweep() {
     std::lock_guard lock(mutex);
-    std::erase_if(pidfds, [](int fd) {
-      if (!reap(fd, false, nullptr)) return false;
-      ::close(fd);
-      return true;
-    });
+    std::erase_if(pidfds, [](const UniqueFd& fd) { return reap(fd.get(), false, nullptr); });
   }
 };
 
@@ -148,7 +144,7 @@ Process::~Process() { release(); }
 
 Process::Process(Process&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)),
-      pidfd_(std::exchange(other.pidfd_, -1)),
+      pidfd_(std::move(other.pidfd_)),
       ended_(std::exchange(other.ended_, false)),
       exitCode_(std::exchange(other.exitCode_, -1)) {}
 
@@ -156,7 +152,7 @@ Process& Process::operator=(Process&& other) noexcept {
   if (this != &other) {
     release();
     pid_ = std::exchange(other.pid_, -1);
-    pidfd_ = std::exchange(other.pidfd_, -1);
+    pidfd_ = std::move(other.pidfd_);
     ended_ = std::exchange(other.ended_, false);
     exitCode_ = std::exchange(other.exitCode_, -1);
   }
@@ -164,14 +160,8 @@ Process& Process::operator=(Process&& other) noexcept {
 }
 
 void Process::release() {
-  if (pidfd_ >= 0) {
-    if (ended_) {
-      ::close(pidfd_);
-    } else {
-      orphans().adopt(pidfd_);
-    }
-  }
-  pidfd_ = -1;
+  if (pidfd_ && !ended_) orphans().adopt(std::move(pidfd_));
+  pidfd_.reset();
   pid_ = -1;
   orphans().sweep();
 }
@@ -205,37 +195,36 @@ int Process::start(const std::string& program, const std::vector<std::string>& a
   }
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   pid_ = pid;
-  pidfd_ = fd;
+  pidfd_.reset(fd);
   return 0;
 }
 
 bool Process::wait(int timeoutMs) {
-  if (pidfd_ < 0) return false;
+  if (!pidfd_) return false;
   if (ended_) return true;
   if (timeoutMs >= 0) {
-    pollfd p{pidfd_, POLLIN, 0};
+    pollfd p{pidfd_.get(), POLLIN, 0};
     int r;
     do {
       r = ::poll(&p, 1, timeoutMs);
     } while (r < 0 && errno == EINTR);
     if (r <= 0) return false;
   }
-  ended_ = reap(pidfd_, true, &exitCode_);
+  ended_ = reap(pidfd_.get(), true, &exitCode_);
   return ended_;
 }
 
 bool Process::terminate() {
-  if (pidfd_ < 0) return false;
+  if (!pidfd_) return false;
   // A process already reaped cannot be ended again: that step fails.
-  const bool killed = !ended_ && pidfdKill(pidfd_) == 0;
-  const bool gone = ended_ || reap(pidfd_, killed, &exitCode_);
+  const bool killed = !ended_ && pidfdKill(pidfd_.get()) == 0;
+  const bool gone = ended_ || reap(pidfd_.get(), killed, &exitCode_);
   if (!gone) {
     release();  // still running: reaped later
     return false;
   }
   ended_ = true;
-  const bool closed = ::close(pidfd_) == 0;
-  pidfd_ = -1;
+  const bool closed = pidfd_.close();
   return killed && closed;
 }
 

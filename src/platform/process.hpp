@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_io.hpp"
+
 namespace varnik::platform {
 
 // Splits a command line into arguments by the rules Windows programs read their command
@@ -34,9 +36,9 @@ class Process {
   // else the errno of the failure (the program's own exec failure included).
   int start(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder);
 
-  bool started() const { return pidfd_ >= 0; }
+  bool started() const { return pidfd_.valid(); }
   pid_t pid() const { return pid_; }
-  int pidfd() const { return pidfd_; }
+  int pidfd() const { return pidfd_.get(); }
 
   // Waits up to `timeoutMs` (negative: without limit) for the end; true once it has ended.
   bool wait(int timeoutMs);
@@ -52,7 +54,7 @@ class Process {
   void release();
 
   pid_t pid_ = -1;
-  int pidfd_ = -1;
+  UniqueFd pidfd_;
   bool ended_ = false;
   int exitCode_ = -1;
 };

@@ -161,6 +161,27 @@ std::u16string intToStr(long long value) {
   return out;
 }
 
+namespace {
+
+bool isBlank(char16_t c, Blanks rule) {
+  if (rule == Blanks::upToSpace) return c <= u' ';
+  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+}  // namespace
+
+std::u16string_view trimLeft(std::u16string_view text, Blanks rule) {
+  while (!text.empty() && isBlank(text.front(), rule)) text.remove_prefix(1);
+  return text;
+}
+
+std::u16string_view trimRight(std::u16string_view text, Blanks rule) {
+  while (!text.empty() && isBlank(text.back(), rule)) text.remove_suffix(1);
+  return text;
+}
+
+std::u16string_view trim(std::u16string_view text, Blanks rule) { return trimRight(trimLeft(text, rule), rule); }
+
 bool holdsControlCharacter(std::u16string_view text) {
   for (char16_t c : text)
     if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) return true;

@@ -27,11 +27,28 @@ bool sameText(std::u16string_view a, std::u16string_view b);
 // Equality that ignores the case of the letters A-Z only.
 bool sameTextAscii(std::u16string_view a, std::u16string_view b);
 
+// What counts as blank where a text is trimmed.
+enum class Blanks {
+  // The blank and every control character below it (U+0000 to U+0020): the rule of the
+  // texts that clients, settings and scripts hand over.
+  upToSpace,
+  // The blank, the tab, CR and LF only: the rule of the profile lines of an INI file and of
+  // the numbers of a queue item, which keep any other control character as part of the text.
+  spacesAndLineEnds,
+};
+
+// The text without its blanks at the front, at the end, or at both.
+std::u16string_view trimLeft(std::u16string_view text, Blanks rule = Blanks::upToSpace);
+std::u16string_view trimRight(std::u16string_view text, Blanks rule = Blanks::upToSpace);
+std::u16string_view trim(std::u16string_view text, Blanks rule = Blanks::upToSpace);
+
 // Decimal text of an integer, independent of any locale.
 std::u16string intToStr(long long value);
 
 // Whether the text holds a control character: U+0000..U+001F (TAB, CR and LF among them),
-// U+007F..U+009F, or the line and paragraph separators U+2028 and U+2029.
+// U+007F..U+009F, or the line and paragraph separators U+2028 and U+2029. A name of a file or
+// folder, or a value of the settings file, with one is refused: it would reach logs and
+// terminals as a command of its own, or add lines of its own to the file.
 bool holdsControlCharacter(std::u16string_view text);
 
 }  // namespace varnik::platform

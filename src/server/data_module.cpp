@@ -8,6 +8,7 @@
 #include "platform/alerts.hpp"
 #include "platform/file_lock.hpp"
 #include "platform/folders.hpp"
+#include "platform/file_io.hpp"
 #include "platform/ini_file.hpp"
 #include "platform/text.hpp"
 

@@ -2,15 +2,16 @@
 // on the connectors; the members that save the settings file report a failed save with
 // OnError, and every change that succeeds is announced with OnAfterChangeSettings and the
 // member's index.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <fstream>
 
 #include "common/utility/guarded.hpp"
 #include "platform/clock.hpp"
+#include "platform/file_io.hpp"
 #include "platform/format_settings.hpp"
 #include "platform/text.hpp"
 #include "server/fbh21_tracking_log.hpp"
@@ -56,16 +57,19 @@ bool exists(const std::u16string& path, bool folder) {
   return ::stat(platform::toUtf8(path).c_str(), &st) == 0 && (!folder || S_ISDIR(st.st_mode));
 }
 
-// Writes a file with one line and deletes it again: 0, or -43011 when either fails.
+// Writes a file with one line and deletes it again: 0, or -43011 when either fails. The file
+// is a fresh one of that name, never an existing file and never the target of a link; the
+// line is judged once it has reached the disk, so a full disk or a size limit fails here.
 std::int32_t writeTest(const std::u16string& path) {
   try {
     const std::string file = platform::toUtf8(path);
-    {
-      std::ofstream out(file, std::ios::binary);
-      out << "Created at " << platform::toUtf8(platform::dateTimeToStr(platform::localNow())) << "\r\n";
-      if (!out) return codes::kFolderAccess;
-    }
-    return std::remove(file.c_str()) == 0 ? 0 : codes::kFolderAccess;
+    platform::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644));
+    if (!fd) return codes::kFolderAccess;
+    const std::string line = "Created at " + platform::toUtf8(platform::dateTimeToStr(platform::localNow())) + "\r\n";
+    bool written = platform::writeAll(fd.get(), line) && ::fsync(fd.get()) == 0;
+    if (!fd.close()) written = false;
+    const bool removed = ::unlink(file.c_str()) == 0;
+    return written && removed ? 0 : codes::kFolderAccess;
   } catch (...) {
     return codes::kFolderAccess;
   }
@@ -229,19 +233,21 @@ std::int32_t TVARNIK_FBH21::set_TrackingMode_FileName(std::u16string Value) {
   if (name.find(u'.') == std::u16string::npos) name += u".txt";
   const TComServer_GlobalSettings before = dm_->settings();
   TTrackingMode& t = dm_->settings().Tracking_Mode;
+  // A refused name leaves the one before.
+  const auto refuse = [&](std::int32_t code) {
+    t.FileName = before.Tracking_Mode.FileName;
+    return announce(code, index::kTrackingFileName, kFailure);
+  };
   t.FileName = name;
-  if (!exists(t.Path, true)) return announce(codes::kNoFolder, index::kTrackingFileName, kFailure);
+  if (!exists(t.Path, true)) return refuse(codes::kNoFolder);
   if (exists(t.Path + name, false)) {
-    // Another program's file is not the log's to cut: the name is refused and not kept.
-    if (!isCurrentLog(before.Tracking_Mode, t.Path + name) && !adoptable(t.Path + name)) {
-      t.FileName = before.Tracking_Mode.FileName;
-      return announce(codes::kBadFileName, index::kTrackingFileName, kFailure);
-    }
+    // Another program's file is not the log's to cut.
+    if (!isCurrentLog(before.Tracking_Mode, t.Path + name) && !adoptable(t.Path + name))
+      return refuse(codes::kBadFileName);
     // An existing log takes the new name at the next save.
     return announce(0, index::kTrackingFileName, kFailure);
   }
-  if (const std::int32_t test = writeTest(t.Path + name); test != 0)
-    return announce(test, index::kTrackingFileName, kFailure);
+  if (const std::int32_t test = writeTest(t.Path + name); test != 0) return refuse(test);
   return saveAndAnnounce(before, index::kTrackingFileName, kFailure);
 }
 

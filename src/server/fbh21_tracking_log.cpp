@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/code_page.hpp"
+#include "platform/file_io.hpp"
 #include "platform/file_lock.hpp"
-#include "platform/ini_file.hpp"
 #include "platform/string_list.hpp"
 #include "platform/text.hpp"
 
@@ -88,7 +88,12 @@ bool log_Tracking(const TrackingTarget& target, std::u16string_view entry, std::
     text += u"\r\n";
   }
   if (platform::writeFileAtomically(path, platform::CodePage::encode(text, target.codePage))) return true;
-  const std::string reason = path + ": " + std::strerror(errno);
+  const int why = errno;
+  // A long path is shown by its start and end, so that no name floods standard error.
+  constexpr std::size_t kShown = 200;
+  const std::string shown =
+      path.size() <= 2 * kShown ? path : path.substr(0, kShown) + "..." + path.substr(path.size() - kShown);
+  const std::string reason = shown + ": " + std::strerror(why);
   std::fprintf(stderr, "VARNIK_FBH21: the tracking log cannot be written: %s\n", reason.c_str());
   if (failure != nullptr) *failure = reason;
   return false;

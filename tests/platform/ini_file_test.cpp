@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/file_io.hpp"
 #include "platform/ini_file.hpp"
 
 namespace varnik::platform {

@@ -3,6 +3,8 @@
 // read back, and what reaches "settings.ini"; then the cases that need an open port, a
 // failing save, and the tracking log as the object writes it.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -61,6 +63,8 @@ TEST_F(Fbh21Settings, TableOfCases) {
   const std::string folder = (rig.root() / "elsewhere").string();
   fs::create_directories(folder);
   const std::string noFolder = (rig.root() / "missing").string();
+  const std::string ctrlFolder = (rig.root() / "a\nb\x1b[2J").string();
+  fs::create_directories(ctrlFolder);
   const Case cases[] = {
       // Transport: the connector gets a valid port and speed, the settings what was given.
       {"set_RS232", {std::int32_t{0}, std::int32_t{12345}}, 0, "index 9", "rs232_ComPort", std::int32_t{0}, nullptr, ""},
@@ -91,6 +95,8 @@ TEST_F(Fbh21Settings, TableOfCases) {
        "OnError The program can't save to file the value of field \"Tracking_Mode.FileName\".", nullptr, {}, nullptr,
        ""},
       {"set_TrackingMode_Path", {platform::fromUtf8(noFolder)}, -43076,
+       "OnError The program can't save to file the value of field \"Tracking_Mode.Path\".", nullptr, {}, nullptr, ""},
+      {"set_TrackingMode_Path", {platform::fromUtf8(ctrlFolder)}, -43076,
        "OnError The program can't save to file the value of field \"Tracking_Mode.Path\".", nullptr, {}, nullptr, ""},
       {"set_TrackingMode_Path", {platform::fromUtf8(" " + folder + " ")}, 0, "index 3", "trackingMode_Path",
        platform::fromUtf8(folder + "/"), "Tracking_Mode_Path", folder + "/"},
@@ -162,7 +168,7 @@ TEST_F(Fbh21Settings, AnExistingTrackingFileIsTakenWithoutSaving) {
   rig.callInt("set_TrackingMode_RowLimit", {std::int32_t{100}});
   EXPECT_EQ(ini("Tracking_Mode_FileName"), "kept.txt");
 
-  // Without its folder the name is kept, refused for now and reported.
+  // Without its folder the name is refused and reported; the name before stays.
   const fs::path gone = rig.root() / "gone";
   fs::create_directory(gone);
   ASSERT_EQ(rig.callInt("set_TrackingMode_Path", {platform::fromUtf8(gone.string())}), 0);
@@ -170,7 +176,54 @@ TEST_F(Fbh21Settings, AnExistingTrackingFileIsTakenWithoutSaving) {
   fs::remove(gone);
   EXPECT_EQ(rig.callInt("set_TrackingMode_FileName", {std::u16string(u"later")}), -43076);
   EXPECT_EQ(firedEvent(), "OnError The program can't save to file the value of field \"Tracking_Mode.FileName\".");
-  EXPECT_EQ(text("trackingMode_FileName"), u"later.txt");
+  EXPECT_EQ(text("trackingMode_FileName"), u"kept.txt");
+}
+
+// A name is checked before it is kept: a refused one leaves the name before, in the object
+// and in the settings file. The write test makes a fresh file of its own, never through a
+// link, and judges it once the line has reached the disk.
+TEST_F(Fbh21Settings, ARefusedTrackingNameLeavesTheOneBefore) {
+  const fs::path elsewhere = rig.root() / "elsewhere.txt";
+  fs::create_symlink(elsewhere, trackingFolder() / "dangling.txt");
+  struct Refusal {
+    const char* what;
+    std::u16string name;
+    std::int32_t result;
+  };
+  const Refusal refusals[] = {
+      {"control characters", u"a\nb\x1b[2J.txt", -33024},
+      {"a control character of the upper range", u"a\u0085b.txt", -33024},
+      {"a name longer than the system takes", std::u16string(100000, u'n') + u".txt", -43011},
+      {"a link to nothing", u"dangling.txt", -43011},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(rig.callInt("set_TrackingMode_FileName", {r.name}), r.result);
+    EXPECT_EQ(firedEvent(), "OnError The program can't save to file the value of field \"Tracking_Mode.FileName\".");
+    EXPECT_EQ(text("trackingMode_FileName"), u"varnik_Log.txt");
+    EXPECT_EQ(ini("Tracking_Mode_FileName").value_or("varnik_Log.txt"), "varnik_Log.txt");
+  }
+  EXPECT_FALSE(fs::exists(elsewhere)) << "the write test made the link's target";
+  EXPECT_TRUE(fs::is_symlink(trackingFolder() / "dangling.txt"));
+
+  // A disk that takes no more: the write test fails with its own code, before the save.
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old), 0);
+  rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit tiny = before;
+  tiny.rlim_cur = 4;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  const std::int32_t full = rig.callInt("set_TrackingMode_FileName", {std::u16string(u"full.txt")});
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+  ::sigaction(SIGXFSZ, &old, nullptr);
+  EXPECT_EQ(full, -43011);
+  EXPECT_EQ(text("trackingMode_FileName"), u"varnik_Log.txt");
+  EXPECT_FALSE(fs::exists(trackingFolder() / "full.txt"));
+  // And with room again the name is taken.
+  EXPECT_EQ(rig.callInt("set_TrackingMode_FileName", {std::u16string(u"full.txt")}), 0);
+  EXPECT_EQ(ini("Tracking_Mode_FileName"), "full.txt");
 }
 
 // The folder and the file name together name the file the log takes and cuts to its row

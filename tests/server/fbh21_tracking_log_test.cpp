@@ -108,6 +108,19 @@ TEST_F(TrackingLogTest, NothingWithoutTrackingOrFolderAndAWriteFailureIsNoExcept
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1) << "no temporary file left";
 }
 
+// A name of any length (one that a settings file still holds, say) gives a short report.
+TEST_F(TrackingLogTest, AFailureWithALongNameIsReportedShort) {
+  TrackingTarget t = target();
+  t.fileName = std::u16string(100000, u'n') + u".txt";
+  std::string failure;
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(log_Tracking(t, u"a", &failure));
+  const std::string reported = ::testing::internal::GetCapturedStderr();
+  EXPECT_LT(reported.size(), 1000u);
+  EXPECT_LT(failure.size(), 1000u);
+  EXPECT_NE(failure.find("..."), std::string::npos) << failure;
+}
+
 // The log takes a file only when none is there, it is empty or every line is one of its
 // own entries.
 TEST_F(TrackingLogTest, OnlyAnEmptyFileOrOneOfItsOwnIsAdoptable) {

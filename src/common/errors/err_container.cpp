@@ -9,10 +9,10 @@
 #include "platform/alerts.hpp"
 #include "platform/clock.hpp"
 #include "platform/code_page.hpp"
+#include "platform/file_io.hpp"
 #include "platform/file_lock.hpp"
 #include "platform/folders.hpp"
 #include "platform/format_settings.hpp"
-#include "platform/ini_file.hpp"
 #include "platform/text.hpp"
 
 namespace varnik::common {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/file_io.hpp"
 #include "platform/folders.hpp"
 #include "platform/text.hpp"
 
@@ -97,11 +98,10 @@ bool TAccessTo::check_AccessToFolder(std::u16string_view targetFolder) {
     // A fresh file of our own, created exclusively: never an existing file, never through
     // a link that someone left in the folder.
     std::string path = platform::toUtf8(Folders::withDelimiter(targetFolder)) + ".varnik-write-test-XXXXXX";
-    int fd = mkostemp(path.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    static const char kLine[] = "Test file\n";
-    bool ok = ::write(fd, kLine, sizeof kLine - 1) == static_cast<ssize_t>(sizeof kLine - 1);
-    if (::close(fd) != 0) ok = false;
+    platform::UniqueFd fd(mkostemp(path.data(), O_CLOEXEC));
+    if (!fd) return false;
+    bool ok = platform::writeAll(fd.get(), "Test file\n");
+    if (!fd.close()) ok = false;
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) ok = false;
     ::unlink(path.c_str());

@@ -14,6 +14,7 @@
 
 #include "common/utility/guarded.hpp"
 #include "platform/serial_port_names.hpp"
+#include "platform/file_io.hpp"
 #include "platform/text.hpp"
 
 namespace varnik::common {
@@ -37,12 +38,10 @@ bool sysfsKnowsType(const std::string& path) {
 // Opened without waiting for a carrier; the serial-info ioctl reports PORT_UNKNOWN for a
 // node without a UART behind it.
 bool isSerialHardware(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno != ENOENT && errno != ENODEV && errno != ENXIO && sysfsKnowsType(path);
+  const platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) return errno != ENOENT && errno != ENODEV && errno != ENXIO && sysfsKnowsType(path);
   serial_struct info{};
-  const bool known = ::ioctl(fd, TIOCGSERIAL, &info) == 0 && info.type != PORT_UNKNOWN;
-  ::close(fd);
-  return known;
+  return ::ioctl(fd.get(), TIOCGSERIAL, &info) == 0 && info.type != PORT_UNKNOWN;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The utility component's version information, folders, file helpers, text log and date
 // and time texts.
-#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,10 +11,10 @@
 
 #include "common/utility/fd_misc.hpp"
 #include "common/utility/guarded.hpp"
+#include "platform/file_io.hpp"
 #include "platform/file_lock.hpp"
 #include "platform/folders.hpp"
 #include "platform/format_settings.hpp"
-#include "platform/ini_file.hpp"
 #include "platform/text.hpp"
 
 namespace varnik::common {
@@ -43,23 +42,14 @@ bool isProgramFile(const std::string& path) {
          file.st_ino == self.st_ino;
 }
 
+// Appends one line; the caller holds the file's lock.
 void appendLine(const std::string& path, std::u16string_view line) {
   std::string bytes = toUtf8(line);
   bytes += "\r\n";
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) throw EInOutError("Cannot open file \"" + path + "\": " + std::strerror(errno));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = errno;
-      ::close(fd);
-      throw EInOutError("Cannot write file \"" + path + "\": " + std::strerror(error));
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) throw EInOutError("Cannot write file \"" + path + "\": " + std::strerror(errno));
+  platform::UniqueFd fd = platform::openForAppend(path);
+  if (!fd) throw EInOutError("Cannot open file \"" + path + "\": " + std::strerror(errno));
+  if (!platform::writeAll(fd.get(), bytes) || !fd.close())
+    throw EInOutError("Cannot write file \"" + path + "\": " + std::strerror(errno));
 }
 
 bool isFile(const std::string& path) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text.hpp"
+
 namespace varnik::common::detail {
 
 // Runs `body`; a failure inside gives `fallback`.
@@ -17,18 +19,8 @@ R guarded(R fallback, F&& body) {
   }
 }
 
-// Characters up to the blank (control characters and blanks) removed at the front, at the
-// end, or at both.
-inline std::u16string_view trimLeft(std::u16string_view text) {
-  std::size_t b = 0;
-  while (b < text.size() && text[b] <= u' ') ++b;
-  return text.substr(b);
-}
-inline std::u16string_view trim(std::u16string_view text) {
-  text = trimLeft(text);
-  std::size_t e = text.size();
-  while (e > 0 && text[e - 1] <= u' ') --e;
-  return text.substr(0, e);
-}
+// The trim of the component's texts: blanks and control characters go.
+using platform::trim;
+using platform::trimLeft;
 
 }  // namespace varnik::common::detail

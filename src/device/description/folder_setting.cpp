@@ -7,12 +7,7 @@
 
 namespace varnik::device {
 
-std::u16string trimBlanks(std::u16string_view text) {
-  std::size_t b = 0, e = text.size();
-  while (b < e && text[b] <= u' ') ++b;
-  while (e > b && text[e - 1] <= u' ') --e;
-  return std::u16string(text.substr(b, e - b));
-}
+std::u16string trimBlanks(std::u16string_view text) { return std::u16string(platform::trim(text)); }
 
 bool folderExists(std::u16string_view folder) {
   if (folder.empty()) return false;

@@ -2,16 +2,12 @@
 
 #include <limits>
 
+#include "platform/text.hpp"
+
 namespace varnik::device::queue_input {
 namespace {
 
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
-std::u16string_view trimmed(std::u16string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+std::u16string_view trimmed(std::u16string_view s) { return platform::trim(s, platform::Blanks::spacesAndLineEnds); }
 
 }  // namespace
 

@@ -12,8 +12,6 @@ namespace {
 using G = TGeneralRowTypes;
 using I = TIdentType;
 
-bool isBlank(char16_t c) { return c <= u' '; }
-
 // How a rule's text is looked for in the lower-cased row. Only the row's own leading
 // keyword is looked at: a value, an operand or a message further on may hold any keyword
 // without making the row another statement.
@@ -219,18 +217,9 @@ void addWords(std::vector<std::u16string>& list, std::initializer_list<std::u16s
 
 }  // namespace
 
-std::u16string trimText(std::u16string_view text) {
-  std::size_t b = 0, e = text.size();
-  while (b < e && isBlank(text[b])) ++b;
-  while (e > b && isBlank(text[e - 1])) --e;
-  return std::u16string(text.substr(b, e - b));
-}
+std::u16string trimText(std::u16string_view text) { return std::u16string(platform::trim(text)); }
 
-std::u16string trimLeftText(std::u16string_view text) {
-  std::size_t b = 0;
-  while (b < text.size() && isBlank(text[b])) ++b;
-  return std::u16string(text.substr(b));
-}
+std::u16string trimLeftText(std::u16string_view text) { return std::u16string(platform::trimLeft(text)); }
 
 std::u16string lowerText(std::u16string_view text) { return platform::toLower(text); }
 

@@ -1,14 +1,12 @@
 #include "device/sniffers/sniffer.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "common/utility/hex.hpp"
 #include "device/description/folder_setting.hpp"
 #include "platform/clock.hpp"
 #include "platform/code_page.hpp"
-#include "platform/file_lock.hpp"
+#include "platform/file_io.hpp"
 #include "platform/format_settings.hpp"
 #include "platform/ini_file.hpp"
 #include "platform/text.hpp"
@@ -240,16 +238,7 @@ void TSniffer::logThis(std::u16string_view targetText, bool withDateTime, const 
   const std::string bytes = platform::CodePage::encode(line, platform::CodePage::systemAnsi());
   const std::string path = platform::toUtf8(logFolder_ + logFileName_);
   // Opened, appended and closed for every line, so a line written before a crash stays.
-  const auto fileLock = platform::lockFile(path);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
+  platform::appendToFile(path, bytes);
 }
 
 // ---------------------------------------------------------------------------------------

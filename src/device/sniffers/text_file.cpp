@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "platform/code_page.hpp"
-#include "platform/ini_file.hpp"
+#include "platform/file_io.hpp"
 #include "platform/text.hpp"
 
 namespace varnik::device {

@@ -279,6 +279,10 @@ std::int32_t TKT810_AX::initAndConnectToFP_2(std::int32_t Port, std::int32_t Bou
   return connect({.port = Port, .baudRate = BoudRate, .fixed = true});
 }
 
+std::u16string TKT810_AX::defaultLogFolder() {
+  return platform::Folders::withDelimiter(platform::Folders::dataHome().value_or(u"")) + u"KT810AX_FBH/";
+}
+
 std::int32_t TKT810_AX::connect(const ConnectSteps& s) {
   std::int32_t result = -1;
   try {
@@ -329,7 +333,7 @@ std::int32_t TKT810_AX::connectSequence(const ConnectSteps& s) {
   con.codePage = kDevicePage;
 
   progress(fixed ? 30 : 50, u"Create debug folder");
-  con.fLog_Folder = platform::Folders::withDelimiter(platform::Folders::dataHome().value_or(u"")) + u"KT810AX_FBH/";
+  con.fLog_Folder = defaultLogFolder();
   if (!platform::Folders::forceDirectories(con.fLog_Folder)) return -1;
 
   progress(fixed ? 40 : 60, u"Open com port");

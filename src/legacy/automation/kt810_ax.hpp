@@ -146,6 +146,8 @@ class TKT810_AX : public platform::automation::AutomationObject {
   // Resets the table and fills it from an answer of command 83.
   void fillTaxRates(const TaxAnswer& answer);
   static std::u16string limitText(std::size_t index);
+  // The folder the driver logs to from the connection on: "KT810AX_FBH/" in the user's data.
+  static std::u16string defaultLogFolder();
   // The entry of the driver's status-bit table, or nullptr without a driver or outside
   // bytes 0..5 and bits 0..7.
   T_SWITCH_VALUE* statusBit(std::int32_t byteIndex, std::int32_t bitIndex) const;

@@ -9,6 +9,7 @@
 
 #include "legacy/automation/kt810_ax.hpp"
 #include "legacy/automation/last_error.hpp"
+#include "legacy/drivers/helpers.hpp"
 #include "legacy/drivers/kt810/number_text.hpp"
 #include "platform/code_page.hpp"
 #include "platform/folders.hpp"
@@ -65,11 +66,11 @@ void TKT810_AX::put_debugMode(bool Value) {
 std::u16string TKT810_AX::debugFolder() { return FKT810 ? FKT810->SERIAL_CONNECTION->fLog_Folder : u""; }
 
 bool TKT810_AX::setDebugFolder(const std::u16string& Value) {
-  if (!FKT810 || Value.empty()) return false;
+  if (!FKT810) return false;
   try {
-    std::u16string folder = Value;
-    if (folder.back() != u'/') folder += u'/';
-    if (!platform::Folders::forceDirectories(folder)) return false;
+    // A relative folder lies in the object's own log folder.
+    const std::u16string folder = chosenLogFolder(Value, defaultLogFolder());
+    if (folder.empty() || !platform::Folders::forceDirectories(folder)) return false;
     FKT810->SERIAL_CONNECTION->fLog_Folder = folder;
     return true;
   } catch (const std::exception&) {

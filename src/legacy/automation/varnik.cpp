@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "common/errors/error_catalogue.hpp"
+#include "common/errors/log_settings.hpp"
 #include "legacy/automation/varnik_commands.hpp"
 #include "legacy/drivers/helpers.hpp"
 #include "platform/code_page.hpp"
@@ -386,9 +387,10 @@ std::u16string TVARNIK::debugFolder() { return MY_FP ? MY_FP->SERIAL_CONNECTION-
 bool TVARNIK::setDebugFolder(const std::u16string& Value) {
   if (!MY_FP) return false;
   try {
-    // Made with its missing parents when it does not exist; true when it is a folder now.
-    const std::u16string folder = platform::Folders::withDelimiter(Value);
-    if (!platform::Folders::forceDirectories(folder)) return false;
+    // Made with its missing parents when it does not exist; true when it is a folder now. A
+    // relative folder lies in the project's log folder, the connector's own.
+    const std::u16string folder = chosenLogFolder(Value, common::projectLogFolder());
+    if (folder.empty() || !platform::Folders::forceDirectories(folder)) return false;
     MY_FP->SERIAL_CONNECTION->fLog_Folder = folder;
     return true;
   } catch (const std::exception&) {

@@ -1,10 +1,11 @@
 #include "legacy/drivers/fp_base.hpp"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 
 #include "common/errors/result_codes.hpp"
@@ -474,8 +475,9 @@ std::int32_t TFP_BASE::set_LogFile(std::u16string_view target_FileName) {
   if (!platform::Folders::forceDirectories(k.fLog_Folder)) return -2;
   const std::string path = platform::toUtf8(k.fLog_Folder + std::u16string(target_FileName));
   bool usable = false;
-  if (std::ifstream(path).good()) {
-    usable = std::ofstream(path, std::ios::binary | std::ios::app).good();
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) {
+    usable = isOwnLogFile(path);
   } else {
     usable = writeDebugLog(k.fLog_Folder, target_FileName, nowText() + u":Log file creation");
   }

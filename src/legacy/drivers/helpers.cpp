@@ -12,10 +12,10 @@
 #include "common/errors/log_settings.hpp"
 #include "platform/clock.hpp"
 #include "platform/code_page.hpp"
+#include "platform/file_io.hpp"
 #include "platform/file_lock.hpp"
 #include "platform/folders.hpp"
 #include "platform/format_settings.hpp"
-#include "platform/ini_file.hpp"
 #include "platform/text.hpp"
 
 namespace varnik::legacy {
@@ -115,30 +115,6 @@ bool folderReady(std::u16string_view folder) {
   return platform::Folders::forceDirectories(folder);
 }
 
-// Appends bytes to a file with one write() where the system takes them at once, creating
-// the file when it is missing. The caller holds the file's lock.
-bool appendWhole(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) ok = false;
-  return ok;
-}
-
-// Appends bytes to a log file in `folder` under the file's lock, making the folder when it
-// is missing.
-bool appendBytes(std::u16string_view folder, const std::string& path, const std::string& bytes) {
-  if (!folderReady(folder)) return false;
-  const auto lock = platform::lockFile(path);
-  return appendWhole(path, bytes);
-}
-
 template <class Body>
 bool neverThrows(Body body) {
   try {
@@ -172,6 +148,9 @@ struct KnownLog {
 std::mutex gKnownMutex;
 std::map<std::string, KnownLog> gKnown;
 
+// Remembered for a file that the writers without a limit left: its lines were not counted.
+constexpr int kUnknownLines = -1;
+
 std::optional<int> knownLines(const std::string& path, const struct stat& st) {
   std::lock_guard lock(gKnownMutex);
   const auto it = gKnown.find(path);
@@ -196,6 +175,89 @@ void remember(const std::string& path, int lines) {
 void forget(const std::string& path) {
   std::lock_guard lock(gKnownMutex);
   gKnown.erase(path);
+}
+
+// ---- Whose file a log is ----
+//
+// The logs write through no link and into no file but their own: an existing file is taken
+// only when it is empty or every line in it is one that these writers write (a line that
+// starts with a date and time, or holds one in brackets, as the connector's traffic lines
+// do; a line of the driver's status dump; an empty line). A file the writer left itself
+// needs no second look. A line a client or device sent with a line break of its own cannot
+// be told from a foreign file's line, so a log holding one is refused as well.
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the date and time at `from`: digits, blanks and the separators of the date
+// and time formats, beginning with a digit, with at least six digits and two colons (the
+// time); 0 when there is none.
+std::size_t stampLength(std::string_view line, std::size_t from) {
+  if (from >= line.size() || !isDigit(line[from])) return 0;
+  std::size_t i = from, digits = 0, colons = 0;
+  for (; i < line.size(); ++i) {
+    const char c = line[i];
+    if (isDigit(c)) ++digits;
+    else if (c == ':') ++colons;
+    else if (c != '.' && c != '-' && c != '/' && c != ' ' && c != ',') break;
+  }
+  return digits >= 6 && colons >= 2 ? i - from : 0;
+}
+
+bool isOwnLogLine(std::string_view line) {
+  if (line.empty() || stampLength(line, 0) > 0) return true;
+  for (std::string_view dump : {"Result = ", "Last error message: ", "True : Status bit[", "False: Status bit["})
+    if (line.starts_with(dump)) return true;
+  for (std::size_t open = line.find('['); open != std::string_view::npos; open = line.find('[', open + 1)) {
+    const std::size_t n = stampLength(line, open + 1);
+    if (n > 0 && open + 1 + n < line.size() && line[open + 1 + n] == ']') return true;
+  }
+  return false;
+}
+
+bool onlyOwnLogLines(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    std::string_view line = bytes.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!isOwnLogLine(line)) return false;
+    if (end == std::string_view::npos) break;
+    bytes.remove_prefix(end + 1);
+  }
+  return true;
+}
+
+// Never a link, never a device or a pipe (an open of either could block or do harm).
+constexpr int kLogOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+
+// Reads the regular file at `path` whole without following a link; `st` gets its status.
+bool readLog(const std::string& path, std::string& bytes, struct stat& st) {
+  const platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | kLogOpenFlags));
+  return fd && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && platform::readAll(fd.get(), bytes);
+}
+
+// Whether the writers may append to the file at `path`, opened as `fd`: a regular file,
+// empty, left by these writers, or holding only their lines. The caller holds the lock.
+bool mayAppend(const std::string& path, int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (st.st_size == 0 || knownLines(path, st)) return true;
+  std::string content;
+  struct stat read {};
+  return readLog(path, content, read) && read.st_dev == st.st_dev && read.st_ino == st.st_ino &&
+         onlyOwnLogLines(content);
+}
+
+// Appends bytes to a log file in `folder` under the file's lock, making the folder when it
+// is missing; false, with nothing written, when the file is not the log's own.
+bool appendBytes(std::u16string_view folder, const std::string& path, const std::string& bytes) {
+  if (!folderReady(folder)) return false;
+  const auto lock = platform::lockFile(path);
+  platform::UniqueFd fd = platform::openForAppend(path, kLogOpenFlags);
+  if (!fd || !mayAppend(path, fd.get())) return false;
+  const bool written = platform::writeAll(fd.get(), bytes) && fd.close();
+  if (written) remember(path, kUnknownLines);
+  else forget(path);
+  return written;
 }
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
@@ -258,20 +320,26 @@ bool writeCapped(std::int32_t limit, std::u16string_view folder, const std::stri
   if (!folderReady(folder)) return false;
   const auto lock = platform::lockFile(path);
 
+  // What lies there is looked at, not what a link points to: a link, a folder or a device is
+  // not the log's to write or to cut.
   struct stat st {};
-  const bool exists = ::stat(path.c_str(), &st) == 0;
+  const bool exists = ::lstat(path.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) return false;
   std::string content;
   bool read = false;
-  std::optional<int> lines = exists ? knownLines(path, st) : std::optional<int>(0);
+  const std::optional<int> known = exists ? knownLines(path, st) : std::optional<int>(0);
+  std::optional<int> lines = known && *known != kUnknownLines ? known : std::nullopt;
   if (!lines) {
-    if (!platform::readWholeFile(path, content)) return false;
+    struct stat now {};
+    if (!readLog(path, content, now)) return false;
     read = true;
+    if (!known && !onlyOwnLogLines(content)) return false;
     // A last line without its end (the file was cut elsewhere) gets it in a rewrite.
     if (content.empty() || isLineEnd(content.back())) lines = countLines(content);
   }
   // A missing file is made whole too, never seen empty.
   if (exists && lines && *lines + added.Count() <= limit && withinOnePage(st.st_size, bytes.size())) {
-    if (!appendWhole(path, bytes)) {
+    if (!platform::appendToFile(lock, path, bytes, kLogOpenFlags)) {
       forget(path);
       return false;
     }
@@ -279,7 +347,8 @@ bool writeCapped(std::int32_t limit, std::u16string_view folder, const std::stri
     return true;
   }
 
-  if (exists && !read && !platform::readWholeFile(path, content)) return false;
+  struct stat now {};
+  if (exists && !read && !readLog(path, content, now)) return false;
   const auto [replacement, count] = rewritten(content, added, bytes, limit);
   if (!platform::writeFileAtomically(path, replacement)) {
     forget(path);
@@ -290,6 +359,12 @@ bool writeCapped(std::int32_t limit, std::u16string_view folder, const std::stri
 }
 
 }  // namespace
+
+std::u16string chosenLogFolder(std::u16string_view value, std::u16string_view base) {
+  if (value.empty() || platform::holdsControlCharacter(value)) return {};
+  const std::u16string folder = platform::Folders::withDelimiter(value);
+  return folder.front() == u'/' ? folder : platform::Folders::withDelimiter(base) + folder;
+}
 
 std::u16string unitLogFolder() {
   std::lock_guard lock(gUnitFolderMutex);
@@ -318,6 +393,14 @@ bool writeDebugLog(std::u16string_view folder, std::u16string_view fileName, std
   return neverThrows([&] {
     return appendBytes(folder, pathOf(folder, fileName),
                        platform::CodePage::encode(std::u16string(text) + u"\r\n", platform::CodePage::systemAnsi()));
+  });
+}
+
+bool isOwnLogFile(const std::string& path) {
+  return neverThrows([&] {
+    const auto lock = platform::lockFile(path);
+    const platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | kLogOpenFlags));
+    return fd && mayAppend(path, fd.get());
   });
 }
 

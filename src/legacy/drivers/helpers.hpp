@@ -6,6 +6,12 @@
 // so). A log's folder is made when it is missing. Every file is written under its lock of
 // platform::lockFile, the one the other writers of the process take too, so objects on
 // several threads may share a log file.
+//
+// They write into no file but their own: never through a link, never into a folder, a
+// device or a pipe, and into an existing file only when it is empty, when they left it
+// themselves, or when every line in it is one of theirs (a line that starts with a date and
+// time or holds one in brackets, a line of the driver's status dump, an empty line). Another
+// file is neither written nor cut; the line is given up.
 #pragma once
 
 #include <cstdint>
@@ -83,6 +89,11 @@ void GetFileVersion(std::int32_t& major, std::int32_t& minor, std::int32_t& rele
 // ---------------------------------------------------------------------------------------
 // Log writers
 
+// The debug folder a client names: `value` with a trailing "/"; a relative one lies inside
+// `base` (the object's own log folder), never in the folder the process was started in.
+// Empty for an empty value or one with a control character.
+std::u16string chosenLogFolder(std::u16string_view value, std::u16string_view base);
+
 // The folder the drivers write their error log to when no other is given: the project's
 // log folder, until set otherwise. Safe across threads.
 std::u16string unitLogFolder();
@@ -102,6 +113,9 @@ bool writeErrorLog(std::u16string_view folder, std::u16string_view text);
 // appended with one write, and a file that loses its oldest lines is replaced whole.
 bool writeCappedLog(std::int32_t limit, std::u16string_view folder, std::u16string_view fileName,
                     std::u16string_view text);
+// Whether the writers would take the file at `path` (UTF-8) that is there: a regular file,
+// not a link, empty or holding only their lines.
+bool isOwnLogFile(const std::string& path);
 // Appends `text` and a line end to folder + fileName, in the system's 8-bit code page.
 bool writeDebugLog(std::u16string_view folder, std::u16string_view fileName, std::u16string_view text);
 

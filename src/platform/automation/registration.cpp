@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/ini_file.hpp"
+#include "platform/file_io.hpp"
 
 namespace varnik::platform::automation {
 

@@ -1,14 +1,21 @@
 #include "device/sniffers/sniffer.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "support/temp_folder.hpp"
 #include "support/fake_clock.hpp"
+#include "platform/file_io.hpp"
 #include "platform/format_settings.hpp"
 #include "platform/ini_file.hpp"
 #include "platform/text.hpp"
@@ -126,6 +133,36 @@ TEST_F(SnifferExchange, ReceivedDirectionHasNoHeaderWhileItsFlagIsOff) {
   s.calculate_Headers(TDataDirection::fromDevice);
   EXPECT_EQ(s.fromDevice_HumanTextHeader(),
             u"[-1][Repeat count = 0][Command = 0][Date time = 05.03.2026 14:07:09:123][Type = Answer ][text]");
+}
+
+// A line that the system takes in pieces arrives whole while signals interrupt the writer:
+// the log is a pipe whose reader takes a little at a time and signals the writer after each
+// piece, with a handler installed without SA_RESTART.
+TEST_F(SnifferExchange, ALogLineInterruptedBySignalsArrivesWhole) {
+  const std::string path = (tmp.path / "trace.txt").string();
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  struct sigaction action {}, old {};
+  action.sa_handler = [](int) {};
+  sigemptyset(&action.sa_mask);
+  ASSERT_EQ(::sigaction(SIGUSR1, &action, &old), 0);
+  const std::string line(1 << 20, 'x');  // many times what the pipe holds
+  std::string received;
+  const pthread_t writer = ::pthread_self();
+  std::thread reader([&] {
+    const platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    char buffer[4096];
+    for (ssize_t n; fd && (n = ::read(fd.get(), buffer, sizeof buffer)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      received.append(buffer, static_cast<std::size_t>(n));
+      ::pthread_kill(writer, SIGUSR1);
+    }
+  });
+  s.logThis(fromUtf8(line), false);
+  reader.join();
+  ::sigaction(SIGUSR1, &old, nullptr);
+  EXPECT_EQ(received.size(), line.size() + 2);
+  EXPECT_TRUE(received == line + "\r\n") << "the line arrives in order";
 }
 
 TEST_F(SnifferExchange, LogLinesWithoutDateAndInTheSystemCodePage) {

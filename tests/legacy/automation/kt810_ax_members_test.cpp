@@ -327,7 +327,13 @@ TEST(Kt810AxProperties, SettingsAreClampedAndTheDebugFolderMade) {
   const std::string blocked = rig.home_.path() + "file";
   std::ofstream(blocked) << "x";
   EXPECT_FALSE(at<bool>(rig.call("setDebugFolder", {platform::fromUtf8(blocked + "/sub")})));
+  EXPECT_FALSE(at<bool>(rig.call("setDebugFolder", {u("logs/a\nb\x1b[2J")})));
   EXPECT_EQ(at<std::u16string>(rig.call("debugFolder")), platform::fromUtf8(folder + "/"));
+  // A relative folder lies in the object's own log folder, not in the process's working one.
+  EXPECT_TRUE(at<bool>(rig.call("setDebugFolder", {u("rel/dir")})));
+  EXPECT_EQ(at<std::u16string>(rig.call("debugFolder")), platform::fromUtf8(rig.home_.path() + "data/KT810AX_FBH/rel/dir/"));
+  EXPECT_TRUE(std::filesystem::is_directory(rig.home_.path() + "data/KT810AX_FBH/rel/dir"));
+  EXPECT_FALSE(std::filesystem::exists("rel"));
 }
 
 TEST(Kt810AxProperties, DeviceLimitsAreFixedTexts) {

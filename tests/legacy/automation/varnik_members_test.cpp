@@ -1,8 +1,11 @@
 // VARNIK's interface and members against the simulator: the member table in slot order, every
 // command row through its dispatch row, chosen rows with real inputs and answers, the raw
 // pass-throughs, the status members and the small properties, and a connection over TCP.
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "common/errors/log_settings.hpp"
 #include "legacy/automation/varnik_commands.hpp"
 #include "legacy/automation/varnik_fixture.hpp"
 #include "legacy/drivers/kt630/methods.hpp"
@@ -304,6 +307,17 @@ TEST_F(VarnikTest, DebugFolderIsMadeWhenMissingAndKeptWhenItCannotBe) {
     EXPECT_EQ(object_->debugFolder(), platform::fromUtf8(root_ + c.folder));
     EXPECT_TRUE(std::filesystem::is_directory(root_ + c.folder));
   }
+  // A name with a control character, or none, is refused and leaves the folder before.
+  for (const std::u16string& bad : {std::u16string(u"a\nb\x1b[2J"), std::u16string(u"debug/\x7f"), std::u16string()}) {
+    EXPECT_FALSE(object_->setDebugFolder(bad));
+    EXPECT_EQ(object_->debugFolder(), platform::fromUtf8(root_ + "debug/"));
+  }
+  // A relative folder lies in the project's log folder, the connector's own, never in the
+  // folder the process runs in.
+  EXPECT_TRUE(object_->setDebugFolder(u"rel/dir"));
+  EXPECT_EQ(object_->debugFolder(), common::projectLogFolder() + u"rel/dir/");
+  EXPECT_TRUE(std::filesystem::is_directory(platform::toUtf8(common::projectLogFolder() + u"rel/dir")));
+  EXPECT_FALSE(std::filesystem::exists("rel"));
   object_->put_debugMode(true);
   EXPECT_TRUE(object_->debugMode());
 }
@@ -321,6 +335,51 @@ TEST_F(VarnikTest, DebugModeWritesTheTrafficToTheDebugFolder) {
   std::ifstream in(log);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("[038] [hex_Request]"), std::string::npos) << text;
+}
+
+// The connector log in the debug folder is written only into a file of its own: never
+// through a link, never into another program's file, which keeps all its lines.
+TEST_F(VarnikTest, DebugModeNeverWritesThroughALinkNorCutsAForeignFile) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(connect(), 0);
+  ASSERT_TRUE(object_->setDebugFolder(platform::fromUtf8(root_ + "debug")));
+  object_->put_debugMode(true);
+  const std::string log = root_ + "debug/connectorLog.txt", other = root_ + "other.txt";
+  std::string foreign;
+  for (int i = 0; i < 2500; ++i) foreign += "line " + std::to_string(i) + "\r\n";
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> place;
+  };
+  const Case cases[] = {
+      {"a link to another file", [&] {
+         std::ofstream(other, std::ios::binary) << foreign;
+         fs::create_symlink(other, log);
+       }},
+      {"a link to nothing", [&] { fs::create_symlink(other, log); }},
+      {"another program's file", [&] { std::ofstream(log, std::ios::binary) << foreign; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(log);
+    fs::remove(other);
+    c.place();
+    const bool link = fs::is_symlink(fs::symlink_status(log)), target = fs::exists(other);
+    const std::string before = read(link ? other : log);
+    EXPECT_EQ(object_->customCommand2(74, u""), 0);
+    EXPECT_EQ(fs::is_symlink(fs::symlink_status(log)), link);
+    EXPECT_EQ(fs::exists(other), target) << "a link's target is never made";
+    EXPECT_EQ(read(link ? other : log), before);
+  }
+  // A log of its own, even one another run left, takes the lines.
+  fs::remove(log);
+  std::ofstream(log, std::ios::binary) << "[01.02.2027 10:11:12]: TConnector.OPEN\r\n";
+  EXPECT_EQ(object_->customCommand2(74, u""), 0);
+  EXPECT_NE(read(log).find("[074] [hex_Request]"), std::string::npos) << read(log);
 }
 
 TEST_F(VarnikTest, ErrorTextsComeFromTheCatalogueInEnglish) {

@@ -105,6 +105,16 @@ TEST(BaseServices, LogFolderAndFileAreCheckedBeforeTheyAreTaken) {
   EXPECT_TRUE(dir.read("a/b/traffic.txt").ends_with(":Log file creation\r\n"));
   EXPECT_EQ(base.set_LogFile(u"no/such/file.txt"), -3);
   EXPECT_EQ(con.log_FileName(), u"traffic.txt");
+  // An existing log is taken again; a link, even to nothing, and another program's file are
+  // not, and stay as they are.
+  EXPECT_EQ(base.set_LogFile(u"traffic.txt"), 0);
+  std::filesystem::create_symlink(dir.path() + "nowhere.txt", dir.path() + "a/b/link.txt");
+  std::ofstream(dir.path() + "a/b/notes.txt") << "my notes\n";
+  EXPECT_EQ(base.set_LogFile(u"link.txt"), -3);
+  EXPECT_EQ(base.set_LogFile(u"notes.txt"), -3);
+  EXPECT_EQ(con.log_FileName(), u"traffic.txt");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "nowhere.txt"));
+  EXPECT_EQ(dir.read("a/b/notes.txt"), "my notes\n");
   con.set_LogFolder(u"");
   EXPECT_EQ(base.set_LogFile(u"x.txt"), -1);
   base.SET_SERVICE_MODE(true);

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <regex>
@@ -92,23 +94,26 @@ TEST(Version, TheCompiledInVersionAsMajorMinorRelease) {
   EXPECT_EQ(major, VARNIK_VERSION_MAJOR);
 }
 
+// The start of a line that a log writer of another run left: its date and time.
+constexpr std::string_view kStamp = "[01.02.2027 10:11:12]: ";
+
 TEST(Logs, TheCappedLogKeepsLimitMinusOneLinesInCodePage1251) {
   TempFolder dir;
   {
     std::string lines;
-    for (int i = 0; i < 2000; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 2000; ++i) lines += std::string(kStamp) + "line " + std::to_string(i) + "\r\n";
     std::ofstream(dir.path() + "c.txt", std::ios::binary) << lines;
   }
   ASSERT_TRUE(writeCappedLog(2000, dir.wide(), u"c.txt", u"Привет"));
   auto lines = dir.lines("c.txt");
   ASSERT_EQ(lines.size(), 1999u);
-  EXPECT_EQ(lines.front(), "line 2");
+  EXPECT_EQ(lines.front(), std::string(kStamp) + "line 2");
   EXPECT_EQ(lines.back(), "\xCF\xF0\xE8\xE2\xE5\xF2");  // the bytes of code page 1251
   // Over the limit again: two lines go, the new ones stay at the end.
   ASSERT_TRUE(writeCappedLog(2000, dir.wide(), u"c.txt", u"a\r\nb"));
   lines = dir.lines("c.txt");
   ASSERT_EQ(lines.size(), 1999u);
-  EXPECT_EQ(lines.front(), "line 4");
+  EXPECT_EQ(lines.front(), std::string(kStamp) + "line 4");
   EXPECT_EQ(lines[1996], "\xCF\xF0\xE8\xE2\xE5\xF2");
   EXPECT_EQ(lines[1997], "a");
   EXPECT_EQ(lines[1998], "b");
@@ -134,19 +139,20 @@ TEST(Logs, TheCappedLogAppendsUntilTheLimitAndReadsAFileChangedElsewhereAgain) {
   ASSERT_TRUE(writeCappedLog(4, dir.wide(), u"c.txt", u"5"));
   EXPECT_EQ(dir.read("c.txt"), "3\r\n4\r\n5\r\n");
   EXPECT_NE(inode(), first) << "the file that loses lines is replaced whole";
-  // Lines another writer added count; a last line left without its end gets it.
-  std::ofstream(path, std::ios::binary | std::ios::app) << "x\r\ny";
+  // Lines another writer of the log added count; a last line left without its end gets it.
+  const std::string s(kStamp);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << s + "x\r\n" + s + "y";
   ASSERT_TRUE(writeCappedLog(4, dir.wide(), u"c.txt", u"6"));
-  EXPECT_EQ(dir.read("c.txt"), "x\r\ny\r\n6\r\n");
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << "z";
+  EXPECT_EQ(dir.read("c.txt"), s + "x\r\n" + s + "y\r\n6\r\n");
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << s + "z";
   ASSERT_TRUE(writeCappedLog(4, dir.wide(), u"c.txt", u"7"));
-  EXPECT_EQ(dir.read("c.txt"), "z\r\n7\r\n");
+  EXPECT_EQ(dir.read("c.txt"), s + "z\r\n7\r\n");
   // Other line ends count as line ends; a file that loses lines is saved with CR LF.
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << "a\nb\rc\r\n";
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << s + "a\n" + s + "b\r" + s + "c\r\n";
   ASSERT_TRUE(writeCappedLog(4, dir.wide(), u"c.txt", u"8"));
-  EXPECT_EQ(dir.read("c.txt"), "a\nb\rc\r\n8\r\n");
+  EXPECT_EQ(dir.read("c.txt"), s + "a\n" + s + "b\r" + s + "c\r\n8\r\n");
   ASSERT_TRUE(writeCappedLog(4, dir.wide(), u"c.txt", u"9"));
-  EXPECT_EQ(dir.read("c.txt"), "c\r\n8\r\n9\r\n");
+  EXPECT_EQ(dir.read("c.txt"), s + "c\r\n8\r\n9\r\n");
   // More lines at once than the limit: only the last limit - 1 stay.
   ASSERT_TRUE(writeCappedLog(4, dir.wide(), u"c.txt", u"A\r\nB\r\nC\r\nD\r\nE"));
   EXPECT_EQ(dir.read("c.txt"), "C\r\nD\r\nE\r\n");
@@ -168,8 +174,10 @@ TEST(Logs, AKillDuringCappedWritesLeavesTheOldOrTheNewFileWhole) {
   TempFolder dir;
   const std::string path = dir.path() + "k.txt";
   constexpr int kLimit = 40, kRounds = 12;
+  // Each run of the writer is a process of its own, which takes the file the run before left.
   const auto entry = [](int round, int i) {
-    return "r" + std::to_string(round) + " " + std::to_string(i) + " " + std::string(60 + (i * 37) % 200, char('a' + i % 26));
+    return std::string(kStamp) + "r" + std::to_string(round) + " " + std::to_string(i) + " " +
+           std::string(60 + (i * 37) % 200, char('a' + i % 26));
   };
   const auto size = [&]() -> long {
     struct stat st {};
@@ -203,7 +211,7 @@ TEST(Logs, AKillDuringCappedWritesLeavesTheOldOrTheNewFileWhole) {
     int lastRound = -1, lastIndex = -1;
     for (const std::string& line : lines) {
       int r = -1, i = -1;
-      ASSERT_EQ(std::sscanf(line.c_str(), "r%d %d ", &r, &i), 2) << line;
+      ASSERT_EQ(std::sscanf(line.c_str() + kStamp.size(), "r%d %d ", &r, &i), 2) << line;
       ASSERT_EQ(line, entry(r, i));
       // Each line follows the one before it in its round, or starts a later round.
       if (lastRound >= 0) {
@@ -279,6 +287,45 @@ TEST(Logs, WritersNeverThrowMakeTheirFolderAndAppendTheirLines) {
   EXPECT_EQ(unitLogFolder(), common::projectLogFolder());
   setUnitLogFolder(dir.wide());
   EXPECT_EQ(unitLogFolder(), dir.wide());
+}
+
+// Each writer takes only a file of its own: through a link, or into a file of other lines,
+// it writes nothing and says so.
+TEST(Logs, EveryLogWriterRefusesLinksAndForeignFiles) {
+  namespace fs = std::filesystem;
+  TempFolder dir;
+  const std::string other = dir.path() + "other.txt", errorLog = platform::toUtf8(errorLogPath(u""));
+  struct Writer {
+    const char* name;
+    std::string file;
+    std::function<bool()> write;
+  };
+  const Writer writers[] = {
+      {"capped", "c.txt", [&] { return writeCappedLog(2000, dir.wide(), u"c.txt", u"x"); }},
+      {"debug", "d.txt", [&] { return writeDebugLog(dir.wide(), u"d.txt", u"x"); }},
+      {"error", errorLog, [&] { return writeErrorLog(dir.wide(), u"x"); }},
+  };
+  const std::string foreign = "first line\r\n" + std::string(kStamp) + "a line like the log's\r\n";
+  for (const Writer& w : writers) {
+    const std::string path = dir.path() + w.file;
+    for (int place = 0; place < 3; ++place) {
+      SCOPED_TRACE(std::string(w.name) + (place == 0 ? ": a link to a file" : place == 1 ? ": a link to nothing" : ": a foreign file"));
+      fs::remove(path);
+      fs::remove(other);
+      if (place == 0) std::ofstream(other, std::ios::binary) << foreign;
+      if (place < 2) fs::create_symlink(other, path);
+      else std::ofstream(path, std::ios::binary) << foreign;
+      EXPECT_FALSE(w.write());
+      EXPECT_EQ(fs::is_symlink(fs::symlink_status(path)), place < 2);
+      EXPECT_EQ(fs::exists(other), place == 0);
+      EXPECT_EQ(dir.read(place < 2 ? "other.txt" : w.file), place == 1 ? "" : foreign);
+    }
+    // A folder of that name is no log either.
+    fs::remove(path);
+    fs::create_directory(path);
+    EXPECT_FALSE(w.write()) << w.name;
+    fs::remove(path);
+  }
 }
 
 TEST(Logs, ObjectsOnSeveralThreadsLoseNoLineOfASharedLog) {
