@@ -13,17 +13,13 @@ namespace varnik::platform {
 
 CancelSignal::CancelSignal() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-CancelSignal::~CancelSignal() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 void CancelSignal::raise() noexcept {
   // The flag first: a wait that the descriptor wakes finds it set.
   raised_.store(true, std::memory_order_release);
-  if (fd_ < 0) return;
+  if (!fd_) return;
   const std::uint64_t one = 1;
   // A counter at its limit is still readable: a failed write changes nothing.
-  [[maybe_unused]] const ssize_t n = ::write(fd_, &one, sizeof one);
+  [[maybe_unused]] const ssize_t n = ::write(fd_.get(), &one, sizeof one);
 }
 
 int pollUnlessRaised(pollfd& p, int timeoutMs, const CancelSignal* s) {

@@ -9,12 +9,13 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/file_io.hpp"
+
 namespace varnik::platform {
 
 class CancelSignal {
  public:
   CancelSignal();
-  ~CancelSignal();
   CancelSignal(const CancelSignal&) = delete;
   CancelSignal& operator=(const CancelSignal&) = delete;
 
@@ -22,10 +23,10 @@ class CancelSignal {
   bool raised() const noexcept { return raised_.load(std::memory_order_acquire); }
   // The descriptor a wait polls for POLLIN; -1 (which poll passes over) when the system gave
   // none, and then only raised() tells.
-  int fd() const noexcept { return fd_; }
+  int fd() const noexcept { return fd_.get(); }
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
   std::atomic<bool> raised_{false};
 };
 

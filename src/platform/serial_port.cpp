@@ -1,5 +1,7 @@
 #include "platform/serial_port.hpp"
 
+#include <utility>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -83,42 +85,37 @@ bool SerialPort::open(int portNumber) {
 
 bool SerialPort::openPath(const std::string& path) {
   close();
-  // Each failure names the device and the system's reason: "<path>: <reason>".
-  const auto refuse = [&](int fd, const char* what) {
-    const int reason = errno;
+  // Each failure names the device and the system's reason: "<path>: <reason>"; the
+  // descriptor opened so far goes with `fd`.
+  const auto refuse = [&](const char* what) {
     const std::string text = what != nullptr ? path + ": " + what : path;
-    errno = reason;
-    fail(text.c_str());
-    if (fd >= 0) ::close(fd);
-    errno = lastErrno_;
-    return false;
+    return fail(text.c_str());
   };
-  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return refuse(-1, nullptr);
+  UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) return refuse(nullptr);
   // Exclusive use, as a Windows port opened without sharing: the flock refuses a second
   // open also to a process that TIOCEXCL does not stop.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) return refuse(fd, "in use by another open");
-    return refuse(fd, "lock");
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return refuse("in use by another open");
+    return refuse("lock");
   }
   termios t{};
-  if (::tcgetattr(fd, &t) != 0) return refuse(fd, "not a terminal");
-  ::ioctl(fd, TIOCEXCL);
+  if (::tcgetattr(fd.get(), &t) != 0) return refuse("not a terminal");
+  ::ioctl(fd.get(), TIOCEXCL);
   makeRaw(t);
-  if (::tcsetattr(fd, TCSANOW, &t) != 0) return refuse(fd, "raw mode");
-  fd_ = fd;
+  if (::tcsetattr(fd.get(), TCSANOW, &t) != 0) return refuse("raw mode");
+  fd_ = std::move(fd);
   path_ = path;
   begin_ = end_ = 0;
   return true;
 }
 
 bool SerialPort::close() {
-  if (fd_ < 0) return true;
-  ::ioctl(fd_, TIOCNXCL);
-  ::flock(fd_, LOCK_UN);
-  const bool ok = ::close(fd_) == 0 || errno == EINTR;
+  if (!fd_) return true;
+  ::ioctl(fd_.get(), TIOCNXCL);
+  ::flock(fd_.get(), LOCK_UN);
+  const bool ok = fd_.close();
   if (!ok) fail("close");
-  fd_ = -1;
   path_.clear();
   begin_ = end_ = 0;
   return ok;
@@ -126,14 +123,14 @@ bool SerialPort::close() {
 
 bool SerialPort::getSettings(SerialLineSettings& out) const {
   termios t{};
-  if (fd_ < 0 || ::tcgetattr(fd_, &t) != 0) return false;
+  if (!fd_ || ::tcgetattr(fd_.get(), &t) != 0) return false;
   const speed_t code = ::cfgetospeed(&t);
   out.baudRate = 0;
   for (const Speed& s : kSpeeds) {
     if (s.code == code) out.baudRate = s.baud;
   }
   // A rate without a constant (BOTHER) is read as its number.
-  if (out.baudRate == 0 && !detail::lineSpeed(fd_, out.baudRate)) out.baudRate = 0;
+  if (out.baudRate == 0 && !detail::lineSpeed(fd_.get(), out.baudRate)) out.baudRate = 0;
   switch (t.c_cflag & CSIZE) {
     case CS5: out.byteSize = 5; break;
     case CS6: out.byteSize = 6; break;
@@ -156,12 +153,12 @@ bool SerialPort::getSettings(SerialLineSettings& out) const {
 }
 
 bool SerialPort::configure(const SerialLineSettings& s) {
-  if (fd_ < 0) {
+  if (!fd_) {
     errno = EBADF;
     return fail("configure");
   }
   termios t{};
-  if (::tcgetattr(fd_, &t) != 0) return fail("tcgetattr");
+  if (::tcgetattr(fd_.get(), &t) != 0) return fail("tcgetattr");
   speed_t code = 0;
   bool found = false;
   for (const Speed& sp : kSpeeds) {
@@ -199,20 +196,20 @@ bool SerialPort::configure(const SerialLineSettings& s) {
     // A rate without a constant goes with the other modes in one termios2 request.
     detail::LineModes modes{t.c_iflag, t.c_oflag, t.c_cflag, t.c_lflag};
     std::memcpy(modes.cc, t.c_cc, std::min(sizeof modes.cc, sizeof t.c_cc));
-    if (!detail::setLine(fd_, modes, s.baudRate)) return fail("speed");
+    if (!detail::setLine(fd_.get(), modes, s.baudRate)) return fail("speed");
     return true;
   }
   if (::cfsetispeed(&t, code) != 0 || ::cfsetospeed(&t, code) != 0) return fail("speed");
-  if (::tcsetattr(fd_, TCSANOW, &t) != 0) return fail("tcsetattr");
+  if (::tcsetattr(fd_.get(), TCSANOW, &t) != 0) return fail("tcsetattr");
   return true;
 }
 
 bool SerialPort::modemLine(int bit, bool on) {
-  if (fd_ < 0) {
+  if (!fd_) {
     errno = EBADF;
     return fail("modem line");
   }
-  if (::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bit) == 0) return true;
+  if (::ioctl(fd_.get(), on ? TIOCMBIS : TIOCMBIC, &bit) == 0) return true;
   // A device without modem lines (a pseudo-terminal) has nothing to switch.
   if (errno == ENOTTY || errno == EINVAL) return true;
   return fail("modem line");
@@ -223,16 +220,16 @@ bool SerialPort::setRts(bool on) { return modemLine(TIOCM_RTS, on); }
 
 bool SerialPort::purge() {
   begin_ = end_ = 0;
-  if (fd_ < 0) {
+  if (!fd_) {
     errno = EBADF;
     return fail("purge");
   }
-  if (::tcflush(fd_, TCIOFLUSH) != 0) return fail("tcflush");
+  if (::tcflush(fd_.get(), TCIOFLUSH) != 0) return fail("tcflush");
   return true;
 }
 
 int SerialPort::waitFor(short events, int timeoutMs, short& revents) {
-  pollfd p{fd_, events, 0};
+  pollfd p{fd_.get(), events, 0};
   const int r = pollUnlessRaised(p, timeoutMs, cancel_);
   revents = p.revents;
   if (r < 0) fail(errno == ECANCELED ? "wait" : "poll");
@@ -274,7 +271,7 @@ long SerialPort::fill(int timeoutMs) {
     begin_ = 0;
   }
   for (;;) {
-    const ssize_t n = ::read(fd_, buf_ + end_, sizeof buf_ - end_);
+    const ssize_t n = ::read(fd_.get(), buf_ + end_, sizeof buf_ - end_);
     if (n > 0) {
       end_ += static_cast<std::size_t>(n);
       return n;
@@ -290,7 +287,7 @@ long SerialPort::fill(int timeoutMs) {
 }
 
 long SerialPort::read(void* buffer, std::size_t n) {
-  if (fd_ < 0) {
+  if (!fd_) {
     errno = EBADF;
     fail("read");
     return -1;
@@ -353,7 +350,7 @@ long SerialPort::read(void* buffer, std::size_t n) {
 }
 
 long SerialPort::write(const void* buffer, std::size_t n) {
-  if (fd_ < 0) {
+  if (!fd_) {
     errno = EBADF;
     fail("write");
     return -1;
@@ -365,7 +362,7 @@ long SerialPort::write(const void* buffer, std::size_t n) {
   const auto start = SteadyClock::now();
   std::size_t done = 0;
   while (done < n) {
-    const ssize_t w = ::write(fd_, in + done, n - done);
+    const ssize_t w = ::write(fd_.get(), in + done, n - done);
     if (w > 0) {
       done += static_cast<std::size_t>(w);
       continue;

@@ -32,6 +32,7 @@
 #include <string>
 
 #include "platform/cancel_signal.hpp"
+#include "platform/file_io.hpp"
 
 namespace varnik::platform {
 
@@ -76,8 +77,8 @@ class SerialPort {
   // Releases the device; false when the system reported a failure (the descriptor is
   // released all the same).
   bool close();
-  bool isOpen() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
+  bool isOpen() const { return fd_.valid(); }
+  int fd() const { return fd_.get(); }
   const std::string& path() const { return path_; }
 
   // The settings the driver reports.
@@ -128,7 +129,7 @@ class SerialPort {
   int waitFor(short events, int timeoutMs, short& revents);
   bool modemLine(int bit, bool on);
 
-  int fd_ = -1;
+  UniqueFd fd_;
   const CancelSignal* cancel_ = nullptr;
   std::string path_;
   CommTimeouts timeouts_{};

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/file_io.hpp"
 #include "platform/folders.hpp"
 #include "platform/text.hpp"
 
@@ -50,37 +51,24 @@ bool hasControlCharacter(std::string_view s) {
 // regular file, too large, unreadable) in `failure`.
 std::optional<std::string> readPortsFile(const std::string& path, std::string& failure) {
   // Non-blocking, so that a FIFO put in its place cannot hold the open up.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd) {
     if (errno != ENOENT && errno != ENOTDIR) failure = path + ": " + std::strerror(errno);
     return std::nullopt;
   }
   std::string content;
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
+  if (::fstat(fd.get(), &st) != 0) {
     failure = path + ": " + std::strerror(errno);
   } else if (!S_ISREG(st.st_mode)) {
     failure = path + ": not a regular file";
   } else if (st.st_size > kMaxFileSize) {
     failure = path + ": larger than " + std::to_string(kMaxFileSize) + " bytes";
-  } else {
-    char buffer[4096];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n > 0) {
-        content.append(buffer, static_cast<std::size_t>(n));
-        if (content.size() > static_cast<std::size_t>(kMaxFileSize)) {
-          failure = path + ": larger than " + std::to_string(kMaxFileSize) + " bytes";
-          break;
-        }
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) failure = path + ": " + std::strerror(errno);
-      break;
-    }
+  } else if (!readAll(fd.get(), content)) {
+    failure = path + ": " + std::strerror(errno);
+  } else if (content.size() > static_cast<std::size_t>(kMaxFileSize)) {
+    failure = path + ": larger than " + std::to_string(kMaxFileSize) + " bytes";
   }
-  ::close(fd);
   if (!failure.empty()) return std::nullopt;
   return content;
 }
@@ -217,21 +205,14 @@ bool SerialPortNames::writeExample(std::string& error) {
   // Written in full under a temporary name and then linked to its name: a link never
   // replaces an existing file, and no half-written file is ever seen under the name.
   std::string temporary = *path + ".tmpXXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
+  UniqueFd fd(::mkstemp(temporary.data()));
+  if (!fd) {
     error = temporary + ": " + std::strerror(errno);
     return false;
   }
-  const std::string_view text = exampleText();
-  bool written = ::fchmod(fd, 0644) == 0;
-  for (std::size_t done = 0; written && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n > 0) done += static_cast<std::size_t>(n);
-    else if (n < 0 && errno == EINTR) continue;
-    else written = false;
-  }
+  const bool written = ::fchmod(fd.get(), 0644) == 0 && writeAll(fd.get(), exampleText());
   int failure = written ? 0 : (errno != 0 ? errno : EIO);
-  if (::close(fd) != 0 && failure == 0) failure = errno;
+  if (!fd.close() && failure == 0) failure = errno;
   if (failure == 0 && ::link(temporary.c_str(), path->c_str()) != 0 && errno != EEXIST) failure = errno;
   ::unlink(temporary.c_str());
   if (failure != 0) {

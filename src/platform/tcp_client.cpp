@@ -27,31 +27,23 @@ int remainingMs(SteadyClock::time_point deadline) {
 // Non-blocking connect of one address, bounded by the deadline and ended by the signal; the
 // connected socket or -1 with errno set (ECANCELED when the signal ended it).
 int connectOne(const addrinfo& ai, SteadyClock::time_point deadline, bool bounded, const CancelSignal* cancel) {
-  int fd = ::socket(ai.ai_family, ai.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai.ai_protocol);
-  if (fd < 0) return -1;
-  if (::connect(fd, ai.ai_addr, ai.ai_addrlen) == 0) return fd;
-  if (errno != EINPROGRESS) {
-    const int e = errno;
-    ::close(fd);
-    errno = e;
-    return -1;
-  }
-  pollfd p{fd, POLLOUT, 0};
+  UniqueFd fd(::socket(ai.ai_family, ai.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai.ai_protocol));
+  if (!fd) return -1;
+  if (::connect(fd.get(), ai.ai_addr, ai.ai_addrlen) == 0) return fd.release();
+  if (errno != EINPROGRESS) return -1;  // the socket goes with fd, errno stays
+  pollfd p{fd.get(), POLLOUT, 0};
   if (const int r = pollUnlessRaised(p, bounded ? remainingMs(deadline) : -1, cancel); r <= 0) {
-    const int e = r == 0 ? ETIMEDOUT : errno;
-    ::close(fd);
-    errno = e;
+    if (r == 0) errno = ETIMEDOUT;
     return -1;
   }
   int err = 0;
   socklen_t len = sizeof err;
-  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
+  if (::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
   if (err != 0) {
-    ::close(fd);
     errno = err;
     return -1;
   }
-  return fd;
+  return fd.release();
 }
 
 // "host:port", an IPv6 address in brackets, as the failures of a connect name the peer.
@@ -97,19 +89,19 @@ bool TcpClient::connect(const std::string& host, std::uint16_t port) {
   for (addrinfo* ai = list; ai != nullptr; ai = ai->ai_next) {
     const int fd = connectOne(*ai, deadline, bounded, cancel_);
     if (fd >= 0) {
-      fd_ = fd;
+      fd_.reset(fd);
       break;
     }
     err = errno;
     if ((bounded && remainingMs(deadline) == 0) || err == ECANCELED) break;
   }
   ::freeaddrinfo(list);
-  if (fd_ < 0) {
+  if (!fd_.valid()) {
     fail(endpoint(host, service), err);
     return false;
   }
   int one = 1;
-  ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  ::setsockopt(fd_.get(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   // The socket stays non-blocking: every wait is a poll that the cancel signal ends as well.
   peerClosed_ = false;
   inbuf_.clear();
@@ -118,11 +110,8 @@ bool TcpClient::connect(const std::string& host, std::uint16_t port) {
 }
 
 void TcpClient::disconnect() {
-  if (fd_ >= 0) {
-    ::shutdown(fd_, SHUT_RDWR);
-    ::close(fd_);
-  }
-  fd_ = -1;
+  if (fd_.valid()) ::shutdown(fd_.get(), SHUT_RDWR);
+  fd_.reset();
   peerClosed_ = false;
   justProbedEmpty_ = false;
   inbuf_.clear();
@@ -131,7 +120,7 @@ void TcpClient::disconnect() {
 
 TcpClient::ReadResult TcpClient::fill(int timeoutMs) {
   justProbedEmpty_ = false;
-  if (fd_ < 0) return ReadResult::Closed;
+  if (!fd_.valid()) return ReadResult::Closed;
   if (peerClosed_) return ReadResult::Closed;
   if (inpos_ == inbuf_.size()) {
     inbuf_.clear();
@@ -143,7 +132,7 @@ TcpClient::ReadResult TcpClient::fill(int timeoutMs) {
   char chunk[4096];
   for (;;) {
     if (waits) {
-      pollfd p{fd_, POLLIN, 0};
+      pollfd p{fd_.get(), POLLIN, 0};
       const int r = pollUnlessRaised(p, timeoutMs, cancel_);
       if (r == 0) return ReadResult::TimedOut;
       if (r < 0) {
@@ -152,7 +141,7 @@ TcpClient::ReadResult TcpClient::fill(int timeoutMs) {
         return e == ECANCELED ? ReadResult::Cancelled : ReadResult::Error;
       }
     }
-    const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+    const ssize_t n = ::recv(fd_.get(), chunk, sizeof chunk, MSG_DONTWAIT);
     if (n > 0) {
       inbuf_.append(chunk, static_cast<std::size_t>(n));
       return ReadResult::Ok;
@@ -176,7 +165,7 @@ TcpClient::ReadResult TcpClient::fill(int timeoutMs) {
 }
 
 bool TcpClient::connected() {
-  if (fd_ < 0) return false;
+  if (!fd_.valid()) return false;
   if (inpos_ < inbuf_.size()) return true;
   if (!peerClosed_) fill(0);
   return !peerClosed_ || inpos_ < inbuf_.size();
@@ -236,14 +225,14 @@ void TcpClient::clearInput() {
 
 std::size_t TcpClient::write(const void* buffer, std::size_t n) {
   justProbedEmpty_ = false;
-  if (fd_ < 0) {
+  if (!fd_.valid()) {
     lastError_ = "not connected";
     return 0;
   }
   const auto* in = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
-    const ssize_t w = ::send(fd_, in + done, n - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t w = ::send(fd_.get(), in + done, n - done, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (w > 0) {
       done += static_cast<std::size_t>(w);
       continue;
@@ -251,7 +240,7 @@ std::size_t TcpClient::write(const void* buffer, std::size_t n) {
     if (w < 0 && errno == EINTR) continue;
     if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // No room: a wait for it, bounded by the write time-out, while the peer takes nothing.
-      pollfd p{fd_, POLLOUT, 0};
+      pollfd p{fd_.get(), POLLOUT, 0};
       const int r = pollUnlessRaised(p, writeTimeoutMs_ > 0 ? writeTimeoutMs_ : -1, cancel_);
       if (r > 0) continue;
       if (r == 0) lastError_ = "write timed out";

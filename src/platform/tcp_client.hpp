@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/cancel_signal.hpp"
+#include "platform/file_io.hpp"
 
 namespace varnik::platform {
 
@@ -42,10 +43,10 @@ class TcpClient {
   // wait in the buffer, the connection still counts as connected). Takes in what has
   // arrived without waiting.
   bool connected();
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return fd_.valid(); }
   // Open, and not known to be closed by the peer with nothing left to read. Asks the
   // socket nothing: for the hot path of every read and write.
-  bool usable() const { return fd_ >= 0 && !(peerClosed_ && inpos_ == inbuf_.size()); }
+  bool usable() const { return fd_.valid() && !(peerClosed_ && inpos_ == inbuf_.size()); }
   // Bytes taken in and not yet read; asks the socket nothing.
   std::size_t buffered() const { return inbuf_.size() - inpos_; }
 
@@ -74,7 +75,7 @@ class TcpClient {
   ReadResult fill(int timeoutMs);
   void fail(const std::string& what, int err);
 
-  int fd_ = -1;
+  UniqueFd fd_;
   const CancelSignal* cancel_ = nullptr;
   bool justProbedEmpty_ = false;  // the last socket call was a zero-wait read that found nothing
   bool peerClosed_ = false;
