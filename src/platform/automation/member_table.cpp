@@ -49,29 +49,26 @@ constexpr std::string_view kBusPrefix = "org.varnik.";
 
 }  // namespace
 
-const Interface::Lookup& Interface::lookup() const {
-  return lookup_.get([this] {
-    Lookup l;
-    l.busName = std::string(kBusPrefix) + name;
-    l.byBusName.reserve(members.size());
-    for (const Member& m : members) l.byBusName.emplace_back(m.busName(), &m);
-    // Stable: of rows that share a bus name the first stays first, as a search in row order finds it.
-    std::stable_sort(l.byBusName.begin(), l.byBusName.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    return l;
-  });
+Interface::Interface(std::string name_, std::string guid_, std::vector<Member> members_, std::int32_t cutTextResult_)
+    : name(std::move(name_)),
+      guid(std::move(guid_)),
+      members(std::move(members_)),
+      cutTextResult(cutTextResult_),
+      busName_(std::string(kBusPrefix) + name) {
+  byBusName_.reserve(members.size());
+  for (std::size_t i = 0; i < members.size(); ++i) byBusName_.emplace_back(members[i].busName(), i);
+  // Stable: of rows that share a bus name the first stays first, as a search in row order finds it.
+  std::stable_sort(byBusName_.begin(), byBusName_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 const Member* Interface::find(std::string_view busMember) const {
-  const auto& rows = lookup().byBusName;
-  const auto it = std::lower_bound(rows.begin(), rows.end(), busMember,
+  const auto it = std::lower_bound(byBusName_.begin(), byBusName_.end(), busMember,
                                    [](const auto& row, std::string_view wanted) { return row.first < wanted; });
-  return it != rows.end() && it->first == busMember ? it->second : nullptr;
+  return it != byBusName_.end() && it->first == busMember ? &members[it->second] : nullptr;
 }
 
-const std::string& EventInterface::busName() const {
-  return busName_.get([this] { return std::string(kBusPrefix) + name; });
-}
+EventInterface::EventInterface(std::string name_, std::string guid_, std::vector<Event> events_)
+    : name(std::move(name_)), guid(std::move(guid_)), events(std::move(events_)), busName_(std::string(kBusPrefix) + name) {}
 
 std::string Event::signature() const {
   std::string s;
