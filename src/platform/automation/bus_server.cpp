@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -277,6 +278,8 @@ struct BusServer::Impl {
   static constexpr std::uint64_t kSpinUs = 20;
   std::uint64_t awaitedCall = 0;  // bus thread only; 0 when it awaits none
   std::uint64_t spinUntil = 0;
+  // When a server that never made an object ends (Options::exitWithoutObjectAfter); 0: never.
+  std::uint64_t endWithoutObjectAt = 0;
 
   // Bus thread only.
   std::map<std::uint64_t, std::unique_ptr<Entry>> entries;
@@ -332,6 +335,8 @@ struct BusServer::Impl {
     if (r < 0) throw std::runtime_error(busFailure(("cannot take the name " + options.busName).c_str(), r));
     wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd < 0) throw std::runtime_error("eventfd failed");
+    const auto idle = std::chrono::duration_cast<std::chrono::microseconds>(options.exitWithoutObjectAfter).count();
+    if (options.exitAfterLastRelease && idle > 0) endWithoutObjectAt = nowUs() + static_cast<std::uint64_t>(idle);
   }
 
   void runQueue() {
@@ -383,6 +388,10 @@ struct BusServer::Impl {
       }
       runQueue();
       while (awaitedCall != 0 && spinForWork()) runQueue();
+      if (endWithoutObjectAt != 0 && nowUs() >= endWithoutObjectAt) {
+        endWithoutObjectAt = 0;
+        beginStop();
+      }
       if (stopping && entries.empty()) break;
       {
         std::lock_guard lock(queueMutex);
@@ -422,7 +431,9 @@ struct BusServer::Impl {
       fds[1].events = static_cast<short>(sd_bus_get_events(bus));
       n = 2;
       std::uint64_t until = 0;
-      if (sd_bus_get_timeout(bus, &until) >= 0 && until != UINT64_MAX) {
+      if (sd_bus_get_timeout(bus, &until) < 0) until = UINT64_MAX;
+      if (endWithoutObjectAt != 0) until = std::min(until, endWithoutObjectAt);
+      if (until != UINT64_MAX) {
         const std::uint64_t now = nowUs();
         timeoutMs = until > now ? static_cast<int>((until - now + 999) / 1000) : 0;
       }
@@ -553,6 +564,7 @@ struct BusServer::Impl {
       sd_bus_reply_method_errorf(m, kErrUnknownClass, "Class not registered: %s", name.c_str());
       return;
     }
+    endWithoutObjectAt = 0;  // from now on it ends with its last object
     auto owned = std::make_unique<Entry>();
     Entry* entry = owned.get();
     entry->id = nextId++;

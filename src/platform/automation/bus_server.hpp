@@ -16,6 +16,7 @@
 
 #include <systemd/sd-bus.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +49,10 @@ class BusServer {
     // automation mode, the bus lost) or after shutdown. Given before start, as everything the
     // bus thread reads.
     std::function<void()> onStopped;
+    // With exitAfterLastRelease: a server that has made no object by this time after its
+    // start ends, as it would after its last release (one started by the bus only to be
+    // introspected or asked for its type information). Zero: it waits for its first object.
+    std::chrono::milliseconds exitWithoutObjectAfter = std::chrono::seconds(30);
   };
 
   BusServer(const TypeLibrary& library, std::vector<ClassFactory> factories, Options options);
