@@ -11,7 +11,12 @@
 //                             GetTypeInfo() -> s
 //   /org/varnik/<Coclass>/<n> org.varnik.Object: AddRef, Release, Advise -> u, Unadvise(u),
 //                             GetTypeInfo -> s; org.varnik.<Interface>: the members;
-//                             signals of org.varnik.<EventInterface>, sent to each sink only
+//                             signals of org.varnik.<EventInterface>, each sent to one sink
+//                             (addressed to the connection that advised it), never broadcast
+//
+// Its parts: bus_loop (the bus thread's loop, the connection and the waking), object_registry
+// (objects, references, sinks, client tracking), bus_routing (dispatch and introspection) and
+// bus_values (the values in messages).
 #pragma once
 
 #include <systemd/sd-bus.h>

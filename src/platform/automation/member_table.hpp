@@ -151,6 +151,27 @@ std::string typeLibraryXml(const TypeLibrary& library);
 // GUID and every dispatch identifier as annotations.
 std::string introspectInterface(const Interface& iface);
 std::string introspectInterface(const EventInterface& iface);
+
+// The one writer of introspection XML: an <interface> element with its annotations, then one
+// line per method or signal with its annotations and arguments (self-closed when it has
+// none).
+struct IntrospectedArg {
+  std::string name;
+  std::string type;
+  const char* direction = nullptr;  // "in" or "out"; none for a signal's argument
+};
+struct IntrospectedAnnotation {
+  std::string name;
+  std::string value;
+};
+struct IntrospectedMember {
+  const char* element = "method";  // or "signal"
+  std::string name;
+  std::vector<IntrospectedAnnotation> annotations;
+  std::vector<IntrospectedArg> args;
+};
+std::string introspectionXml(std::string_view interfaceName, const std::vector<IntrospectedAnnotation>& annotations,
+                             const std::vector<IntrospectedMember>& members);
 // Escapes &, <, >, " for XML.
 std::string xmlEscape(std::string_view text);
 
