@@ -38,15 +38,12 @@ class ServerWithoutObject : public ::testing::Test {
 
   // The process that owns the server's name; -1 when none does.
   pid_t serverPid(BusClient& client) {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
-    sd_bus_message* reply = nullptr;
+    const MessageHandle reply = client.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                            "GetConnectionUnixProcessID",
+                                            [](sd_bus_message* m) { sd_bus_message_append(m, "s", kServer); });
     std::uint32_t pid = 0;
-    const int r = sd_bus_call_method(client.bus(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                     "org.freedesktop.DBus", "GetConnectionUnixProcessID", &error, &reply, "s", kServer);
-    if (r >= 0) sd_bus_message_read(reply, "u", &pid);
-    sd_bus_message_unref(reply);
-    sd_bus_error_free(&error);
-    return r >= 0 ? static_cast<pid_t>(pid) : -1;
+    if (reply) sd_bus_message_read(reply.get(), "u", &pid);
+    return reply ? static_cast<pid_t>(pid) : -1;
   }
 
   // Whether the process (started by the bus daemon, which reaps it) has ended within
