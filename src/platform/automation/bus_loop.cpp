@@ -19,15 +19,6 @@ namespace {
 thread_local bool busThread = false;
 std::atomic<std::size_t> offBusThreadReleases{0};
 
-// One step of a spin: lets the other hardware thread of the core run meanwhile.
-inline void cpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#elif defined(__aarch64__)
-  asm volatile("yield");
-#endif
-}
-
 }  // namespace
 
 bool onBusThread() { return busThread; }
@@ -86,7 +77,6 @@ void BusLoop::post(Task task) {
   {
     std::lock_guard lock(queueMutex_);
     queue_.push_back(std::move(task));
-    hasWork_.store(true, std::memory_order_release);
     wake = sleeping_.exchange(false);
   }
   if (wake) waker_.wake();  // else it is awake: it runs the queue before it waits again
@@ -97,10 +87,7 @@ void BusLoop::runQueue() {
     Task task;
     {
       std::lock_guard lock(queueMutex_);
-      if (queue_.empty()) {
-        hasWork_.store(false, std::memory_order_relaxed);
-        return;
-      }
+      if (queue_.empty()) return;
       task = std::move(queue_.front());
       queue_.pop_front();
     }
@@ -130,7 +117,6 @@ void BusLoop::run(Owner& owner) {
       }
     }
     runQueue();
-    while (awaited_ != 0 && spinForWork()) runQueue();
     if (timerAt_ != 0 && monotonicUs() >= timerAt_) {
       timerAt_ = 0;
       owner.timerDue();
@@ -150,18 +136,6 @@ void BusLoop::run(Owner& owner) {
   }
   runQueue();
   if (bus_ && !lost_) sd_bus_flush(bus_.get());
-}
-
-// True when something was posted before the awaited reply's time ran out.
-bool BusLoop::spinForWork() {
-  while (!hasWork_.load(std::memory_order_acquire)) {
-    if (monotonicUs() >= spinUntil_) {
-      awaited_ = 0;
-      return false;
-    }
-    cpuRelax();
-  }
-  return true;
 }
 
 // Waits for the connection, sd-bus's time-out, the timer or the Waker; true when

@@ -83,24 +83,10 @@ class BusLoop {
   // When to call the owner's timerDue (CLOCK_MONOTONIC µs); 0: never.
   void setTimer(std::uint64_t atUs) { timerAt_ = atUs; }
 
-  // A reply expected soon from another thread is awaited by spinning, until `untilUs`,
-  // instead of in poll: a post that comes within that time then neither writes the Waker nor
-  // has the bus thread put to sleep and woken again, which would cost about as long as the
-  // call itself. The bus is not read meanwhile. `call` identifies the awaited reply;
-  // replied(call) ends the spin for it.
-  void awaitSoon(std::uint64_t call, std::uint64_t untilUs) {
-    awaited_ = call;
-    spinUntil_ = untilUs;
-  }
-  void replied(std::uint64_t call) {
-    if (call == awaited_) awaited_ = 0;
-  }
-
   static std::size_t messagesReleasedOffBusThread();
 
  private:
   void runQueue();
-  bool spinForWork();
   bool pollOnce();
 
   ConnectionHandle bus_;
@@ -113,11 +99,6 @@ class BusLoop {
   // Waker. Set under queueMutex_ once the queue was seen empty; cleared by the post that wakes
   // it and by the bus thread when poll returns.
   std::atomic<bool> sleeping_{false};
-  // Something is queued; set with each post, cleared when the queue is found empty.
-  std::atomic<bool> hasWork_{false};
-
-  std::uint64_t awaited_ = 0;  // 0 when no reply is awaited by spinning
-  std::uint64_t spinUntil_ = 0;
   std::uint64_t timerAt_ = 0;
 };
 

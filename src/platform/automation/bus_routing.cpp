@@ -27,11 +27,6 @@ constexpr const char* kDocType =
     "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
     " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n";
 
-// A queued call's reply is awaited by spinning (BusLoop::awaitSoon) up to this long after its
-// posting, when the member's last call on that object came back within it and the apartment
-// was idle.
-constexpr std::uint64_t kSpinUs = 20;
-
 std::string senderOf(sd_bus_message* m) {
   const char* sender = sd_bus_message_get_sender(m);
   return sender != nullptr ? sender : "";
@@ -52,7 +47,6 @@ struct BusRouter::Outcome {
   std::string failure;
   bool failed = false;
   bool destroyAsked = false;  // the member asked for the object's end (DestroyInstance)
-  std::uint64_t tookUs = 0;   // from its posting to its result, the apartment's wake-up included
 };
 
 // The host one object sees; its calls come from the object's apartment.
@@ -351,31 +345,23 @@ int BusRouter::callMember(sd_bus_message* m, ObjectRegistry::Entry& entry, const
   const std::uint64_t call = hold(m);
   Host* host = static_cast<Host*>(entry.host.get());
   const std::uint64_t id = entry.id;
-  const std::uint64_t postedAt = monotonicUs();
-  const bool queued = entry.apartment->post([this, object, host, id, &row, call, postedAt, in = std::move(in)]() mutable {
+  const bool queued = entry.apartment->post([this, object, host, id, &row, call, in = std::move(in)]() mutable {
     Outcome outcome;
     host->running_ = &outcome;
     run(*object, row, std::move(in), outcome);
     host->running_ = nullptr;
-    outcome.tookUs = monotonicUs() - postedAt;
-    loop_.post([this, id, call, &row, outcome = std::move(outcome)](sd_bus*) { answer(id, call, row, outcome); });
+    loop_.post([this, id, call, outcome = std::move(outcome)](sd_bus*) { answer(id, call, outcome); });
   });
   if (!queued) {
     take(call);
     return sd_bus_reply_method_errorf(m, kErrDisconnected, "The object has been disconnected");
   }
-  if (entry.queuedCalls++ == 0 && entry.quick[&row]) loop_.awaitSoon(call, postedAt + kSpinUs);
   return 1;
 }
 
 // The reply of a queued call, on the bus thread. A member that asked for its object's end
 // gets it only when its caller holds the object.
-void BusRouter::answer(std::uint64_t id, std::uint64_t call, const Member& row, const Outcome& outcome) {
-  loop_.replied(call);
-  if (ObjectRegistry::Entry* entry = registry_.find(id)) {
-    --entry->queuedCalls;
-    entry->quick[&row] = outcome.tookUs <= kSpinUs;
-  }
+void BusRouter::answer(std::uint64_t id, std::uint64_t call, const Outcome& outcome) {
   const BusMessage m = take(call);
   if (!m) return;
   if (outcome.destroyAsked && !outcome.failed) {

@@ -58,7 +58,7 @@ class BusRouter {
   void createInstance(sd_bus_message* m, const std::string& name);
   void created(std::uint64_t id, std::uint64_t call, const std::string& failure);
   int callMember(sd_bus_message* m, ObjectRegistry::Entry& entry, const Member& row);
-  void answer(std::uint64_t id, std::uint64_t call, const Member& row, const Outcome& outcome);
+  void answer(std::uint64_t id, std::uint64_t call, const Outcome& outcome);
   void reply(sd_bus_message* m, const Outcome& outcome);
   void sendEvent(std::uint64_t id, const Event& event, const std::vector<Value>& args);
 

@@ -14,7 +14,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/automation/apartment.hpp"
@@ -44,10 +43,7 @@ class ObjectRegistry {
     std::vector<Sink> sinks;
     std::atomic<std::size_t> sinkCount{0};  // sinks.size(), for the host on the apartment
     std::uint32_t nextCookie = 1;
-    bool registered = false;      // reachable on its path
-    std::size_t queuedCalls = 0;  // posted to the apartment and not answered yet
-    // The members whose last queued call came back soon enough to be awaited by spinning.
-    std::unordered_map<const Member*, bool> quick;
+    bool registered = false;  // reachable on its path
 
     void setSinks(std::vector<Sink> s);
   };
