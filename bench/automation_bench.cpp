@@ -41,14 +41,15 @@ void BM_TrivialMemberBusVersusInProcess(benchmark::State& state) {
   for (auto _ : state) {
     // The bus alone: a ping that the server's connection answers on its bus thread.
     const auto p0 = Clock::now();
-    sd_bus_message_unref(client.call(automation::kBusName, path.c_str(), "org.freedesktop.DBus.Peer", "Ping"));
+    client.call(automation::kBusName, path.c_str(), "org.freedesktop.DBus.Peer", "Ping");
     ping += Clock::now() - p0;
     const auto t0 = Clock::now();
-    sd_bus_message* reply = client.call(automation::kBusName, path.c_str(), "org.varnik.IVARNIK_FBH21", "trackingMode");
+    automation::MessageHandle reply =
+        client.call(automation::kBusName, path.c_str(), "org.varnik.IVARNIK_FBH21", "trackingMode");
     const auto t1 = Clock::now();
     benchmark::DoNotOptimize(automation::invokeMember(local, *member, {}));
     const auto t2 = Clock::now();
-    sd_bus_message_unref(reply);
+    reply.reset();  // outside both times
     viaBus += t1 - t0;
     inProcess += t2 - t1;
   }

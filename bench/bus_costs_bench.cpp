@@ -184,9 +184,7 @@ void BM_ServerBesideMinimalService(benchmark::State& state) {
   Clock::duration minimalTime{}, trivialTime{}, commandTime{};
   const std::function<void()> calls[] = {
       [&] {
-        sd_bus_message* reply = client.call(kMinimalName, kMinimalPath, kMinimalInterface, "Value");
-        failures += reply == nullptr;
-        sd_bus_message_unref(reply);
+        failures += !client.callOk(kMinimalName, kMinimalPath, kMinimalInterface, "Value");
       },
       [&] { failures += callInt(client, path, "lastError_Code") != 0; },
       [&] { failures += callInt(client, path, "execute_Command_01", status) != 0; },

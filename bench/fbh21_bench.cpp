@@ -60,7 +60,7 @@ void BM_ExecuteCommandBusVersusCustomCommand(benchmark::State& state) {
   for (auto _ : state) {
     // The bus's own round trip: a ping that the server's bus thread answers.
     const auto p0 = Clock::now();
-    sd_bus_message_unref(client.call(automation::kBusName, path.c_str(), "org.freedesktop.DBus.Peer", "Ping"));
+    client.call(automation::kBusName, path.c_str(), "org.freedesktop.DBus.Peer", "Ping");
     const auto t0 = Clock::now();
     failures += callInt(client, path, "execute_Command_01", command) != 0;
     viaBus += Clock::now() - t0;

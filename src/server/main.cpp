@@ -1,17 +1,20 @@
 // varnik-server: the automation server. Started by the bus for a client (/Automation), it
-// serves until its last object is released; started without a switch, it runs as a tray
-// application until "Exit" (or SIGTERM/SIGINT). The registration switches write or remove the
-// activation and interface files and end; --help and --version print the usage or the version.
+// serves until its last object is released, or for 30 s when it makes none; started without
+// a switch, it runs as a tray application until "Exit" (or SIGTERM/SIGINT). The registration
+// switches write or remove the activation and interface files and end; --help and --version
+// print the usage or the version.
 #include <pthread.h>
 #include <signal.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/automation/bus_server.hpp"
@@ -111,8 +114,12 @@ int serve(bool forAutomation) {
   // The window is made once the server runs, but the server may stop on its own before that
   // (the bus lost): the end is handed to the window as soon as there is one.
   StopRelay relay;
-  automation::BusServer server(typeLibrary(), classFactories(),
-                               {automation::kBusName, forAutomation, [&relay] { relay.stopped(); }});
+  automation::BusServer::Options options{automation::kBusName, forAutomation, [&relay] { relay.stopped(); }};
+  // For tests only: VARNIK_EXIT_WITHOUT_OBJECT_MS shortens the time after which a server
+  // started by the bus that has made no object ends (30 s).
+  if (const char* ms = std::getenv("VARNIK_EXIT_WITHOUT_OBJECT_MS"); ms != nullptr && *ms != '\0')
+    options.exitWithoutObjectAfter = std::chrono::milliseconds(std::strtoul(ms, nullptr, 10));
+  automation::BusServer server(typeLibrary(), classFactories(), std::move(options));
   try {
     server.start();
   } catch (const std::exception& e) {

@@ -166,7 +166,7 @@ class BusServerTest : public ::testing::Test {
 
 // An asynchronous call whose reply time is kept.
 struct Pending {
-  sd_bus_slot* slot = nullptr;
+  SlotHandle slot;
   bool done = false;
   std::string error;
   std::string text;
@@ -182,8 +182,7 @@ struct Pending {
     if (sd_bus_message_read(m, "s", &s) > 0) p->text = s;
     return 1;
   }
-  ~Pending() { sd_bus_slot_unref(slot); }
-};
+  };
 
 TEST_F(BusServerTest, FactoryMakesDistinctObjectsAndRefusesUnknownClasses) {
   start();
@@ -209,15 +208,14 @@ TEST_F(BusServerTest, CallsIntoOneObjectRunInOrderOnOneThread) {
   constexpr int kCalls = 20;
   std::vector<Pending> pending(kCalls);
   for (int i = 0; i < kCalls; ++i)
-    sd_bus_call_method_async(client.bus(), &pending[i].slot, kBusName, path.c_str(), kIface, "record",
+    sd_bus_call_method_async(client.bus(), pending[i].slot.out(), kBusName, path.c_str(), kIface, "record",
                              &Pending::onReply, &pending[i], "i", i);
   ASSERT_TRUE(client.processUntil([&] { return pending.back().done; }, 5s));
   for (int i = 0; i < kCalls; ++i) EXPECT_EQ(pending[i].result, i + 1) << i;
-  sd_bus_message* r = client.call(kBusName, path.c_str(), kIface, "orderText");
+  MessageHandle r = client.call(kBusName, path.c_str(), kIface, "orderText");
   const char* text = nullptr;
-  sd_bus_message_read(r, "s", &text);
+  sd_bus_message_read(r.get(), "s", &text);
   EXPECT_STREQ(text, "abcdefghijklmnopqrst");
-  sd_bus_message_unref(r);
 }
 
 // A slow answer of one device holds up neither the other object nor an immediate member.
@@ -234,12 +232,12 @@ TEST_F(BusServerTest, TwoObjectsWorkAtTheSameTimeAndImmediateMembersPassABusyOne
   Pending slowCall, quickCall, cancel;
   const auto t0 = Clock::now();
   auto command = [&](const std::string& path, Pending& p) {
-    sd_bus_call_method_async(client.bus(), &p.slot, kBusName, path.c_str(), kIface, "command", &Pending::onReply, &p,
+    sd_bus_call_method_async(client.bus(), p.slot.out(), kBusName, path.c_str(), kIface, "command", &Pending::onReply, &p,
                              "iss", 0x31, "x", "");
   };
   command(slow, slowCall);
   command(quick, quickCall);
-  sd_bus_call_method_async(client.bus(), &cancel.slot, kBusName, slow.c_str(), kIface, "cancel", &Pending::onReply,
+  sd_bus_call_method_async(client.bus(), cancel.slot.out(), kBusName, slow.c_str(), kIface, "cancel", &Pending::onReply,
                            &cancel, "");
   ASSERT_TRUE(client.processUntil([&] { return slowCall.done && quickCall.done && cancel.done; }, 10s));
   EXPECT_EQ(slowCall.result, 0);
@@ -270,14 +268,14 @@ TEST_F(BusServerTest, EventsReachTheAdvisedSinkOnlyAndBeforeTheReply) {
   ASSERT_EQ(callInt(owner, path, "connect", port), 0);
 
   SignalLog ownerLog, otherLog;
-  sd_bus_slot *ownerMatch = nullptr, *otherMatch = nullptr;
+  SlotHandle ownerMatch, otherMatch;
   const std::string rule = "type='signal',interface='org.varnik.IProbeEvents'";
-  sd_bus_add_match(owner.bus(), &ownerMatch, rule.c_str(), &SignalLog::onSignal, &ownerLog);
-  sd_bus_add_match(other.bus(), &otherMatch, (rule + ",eavesdrop='false'").c_str(), &SignalLog::onSignal, &otherLog);
+  sd_bus_add_match(owner.bus(), ownerMatch.out(), rule.c_str(), &SignalLog::onSignal, &ownerLog);
+  sd_bus_add_match(other.bus(), otherMatch.out(), (rule + ",eavesdrop='false'").c_str(), &SignalLog::onSignal, &otherLog);
   ASSERT_TRUE(owner.callOk(kBusName, path.c_str(), "org.varnik.Object", "Advise"));
 
   Pending call;
-  sd_bus_call_method_async(owner.bus(), &call.slot, kBusName, path.c_str(), kIface, "command", &Pending::onReply,
+  sd_bus_call_method_async(owner.bus(), call.slot.out(), kBusName, path.c_str(), kIface, "command", &Pending::onReply,
                            &call, "iss", 0x21, "", "");
   ASSERT_TRUE(owner.processUntil([&] {
     if (call.done && ownerLog.seen.size() < 2) ownerLog.seen.push_back("reply");
@@ -291,8 +289,6 @@ TEST_F(BusServerTest, EventsReachTheAdvisedSinkOnlyAndBeforeTheReply) {
   ASSERT_TRUE(other.callOk(kBusName, path.c_str(), "org.varnik.Object", "Advise"));
   EXPECT_FALSE(owner.callOk(kBusName, path.c_str(), "org.varnik.Object", "Advise", nullptr, &error));
   EXPECT_EQ(error, "org.varnik.Error.AdviseLimit");
-  sd_bus_slot_unref(ownerMatch);
-  sd_bus_slot_unref(otherMatch);
 }
 
 // The bus cannot carry U+0000: the text is cut there, the member's result stands and the
@@ -303,14 +299,13 @@ TEST_F(BusServerTest, TextWithNulIsCutTheResultStandsAndTheObjectIsTold) {
   const std::string path = create(client);
   auto cutCode = [&] { return client.callInt(kBusName, path.c_str(), kIface, "cutCode"); };
   EXPECT_EQ(cutCode(), 0);
-  sd_bus_message* r = client.call(kBusName, path.c_str(), kIface, "withNul");
-  ASSERT_NE(r, nullptr);
+  MessageHandle r = client.call(kBusName, path.c_str(), kIface, "withNul");
+  ASSERT_TRUE(r);
   std::int32_t result = 0;
   const char* text = nullptr;
-  sd_bus_message_read(r, "is", &result, &text);
+  sd_bus_message_read(r.get(), "is", &result, &text);
   EXPECT_EQ(result, 7);
   EXPECT_STREQ(text, "ab");
-  sd_bus_message_unref(r);
   EXPECT_EQ(cutCode(), -9);
 }
 
@@ -339,19 +334,17 @@ TEST_F(BusServerTest, IntrospectionAndTypeInfoShowDispatchIdentifiersAndGuids) {
   start();
   BusClient client(bus.address());
   const std::string path = create(client);
-  sd_bus_message* r = client.call(kBusName, path.c_str(), "org.freedesktop.DBus.Introspectable", "Introspect");
+  MessageHandle r = client.call(kBusName, path.c_str(), "org.freedesktop.DBus.Introspectable", "Introspect");
   const char* xml = nullptr;
-  sd_bus_message_read(r, "s", &xml);
+  sd_bus_message_read(r.get(), "s", &xml);
   const std::string introspection = xml;
-  sd_bus_message_unref(r);
   for (const char* part : {"<interface name=\"org.varnik.IProbe\">", "{00000000-0000-0000-0000-000000000001}",
                            "<method name=\"command\">", "value=\"0x2\"", "org.varnik.Immediate",
                            "<signal name=\"Sent\">", "<interface name=\"org.varnik.Object\">"})
     EXPECT_NE(introspection.find(part), std::string::npos) << part;
   r = client.call(kBusName, path.c_str(), "org.varnik.Object", "GetTypeInfo");
-  sd_bus_message_read(r, "s", &xml);
+  sd_bus_message_read(r.get(), "s", &xml);
   const std::string typeInfo = xml;
-  sd_bus_message_unref(r);
   EXPECT_NE(typeInfo.find("<method name=\"command\" dispid=\"0x2\""), std::string::npos);
   EXPECT_NE(typeInfo.find("<param name=\"output\" type=\"s\" direction=\"inout\"/>"), std::string::npos);
   EXPECT_NE(typeInfo.find("<coclass name=\"Probe\" uuid=\"{00000000-0000-0000-0000-000000000004}\" default=\"IProbe\""),
@@ -370,7 +363,7 @@ TEST_F(BusServerTest, EndingAnObjectFirstCancelsWhatItRuns) {
     auto client = std::make_unique<BusClient>(bus.address());
     const std::string path = create(*client);
     Pending spin;
-    sd_bus_call_method_async(client->bus(), &spin.slot, kBusName, path.c_str(), kIface, "spin", &Pending::onReply,
+    sd_bus_call_method_async(client->bus(), spin.slot.out(), kBusName, path.c_str(), kIface, "spin", &Pending::onReply,
                              &spin, "i", 30'000);
     client->processUntil([] { return false; }, 100ms);  // the member runs
     const auto t0 = Clock::now();
@@ -381,7 +374,7 @@ TEST_F(BusServerTest, EndingAnObjectFirstCancelsWhatItRuns) {
         EXPECT_EQ(spin.result, 1);
         break;
       case End::ClientLeaves:
-        sd_bus_slot_unref(std::exchange(spin.slot, nullptr));
+        spin.slot.reset();
         client.reset();
         server->wait();  // the server started for automation ends with its last object
         break;
@@ -424,7 +417,7 @@ TEST_F(BusServerTest, CallMessagesStayOnTheBusThread) {
   std::vector<Pending> pending(kCalls * paths.size());
   for (int i = 0; i < kCalls; ++i)
     for (std::size_t o = 0; o < paths.size(); ++o)
-      sd_bus_call_method_async(client.bus(), &pending[i * paths.size() + o].slot, kBusName, paths[o].c_str(), kIface,
+      sd_bus_call_method_async(client.bus(), pending[i * paths.size() + o].slot.out(), kBusName, paths[o].c_str(), kIface,
                                "orderText", &Pending::onReply, &pending[i * paths.size() + o], "");
   ASSERT_TRUE(client.processUntil([&] {
     return std::all_of(pending.begin(), pending.end(), [](const Pending& p) { return p.done; });
@@ -437,17 +430,15 @@ TEST_F(BusServerTest, AnObjectSeesWhetherASinkIsAdvised) {
   BusClient client(bus.address());
   const std::string path = create(client);
   auto sinks = [&] {
-    sd_bus_message* r = client.call(kBusName, path.c_str(), kIface, "sinks");
+    MessageHandle r = client.call(kBusName, path.c_str(), kIface, "sinks");
     int v = -1;
-    if (r != nullptr) sd_bus_message_read(r, "b", &v);
-    sd_bus_message_unref(r);
+    if (r) sd_bus_message_read(r.get(), "b", &v);
     return v;
   };
   EXPECT_EQ(sinks(), 0);
-  sd_bus_message* r = client.call(kBusName, path.c_str(), "org.varnik.Object", "Advise");
+  MessageHandle r = client.call(kBusName, path.c_str(), "org.varnik.Object", "Advise");
   std::uint32_t cookie = 0;
-  sd_bus_message_read(r, "u", &cookie);
-  sd_bus_message_unref(r);
+  sd_bus_message_read(r.get(), "u", &cookie);
   EXPECT_EQ(sinks(), 1);
   ASSERT_TRUE(client.callOk(kBusName, path.c_str(), "org.varnik.Object", "Unadvise",
                             [&](sd_bus_message* m) { sd_bus_message_append(m, "u", cookie); }));
@@ -459,11 +450,10 @@ TEST_F(BusServerTest, AnObjectSeesWhetherASinkIsAdvised) {
 TEST_F(BusServerTest, TheServersOwnInterfacesIntrospectAndCheckTheirArguments) {
   start();
   BusClient client(bus.address());
-  sd_bus_message* r = client.call(kBusName, kFactoryPath, "org.freedesktop.DBus.Introspectable", "Introspect");
+  MessageHandle r = client.call(kBusName, kFactoryPath, "org.freedesktop.DBus.Introspectable", "Introspect");
   const char* xml = nullptr;
-  sd_bus_message_read(r, "s", &xml);
+  sd_bus_message_read(r.get(), "s", &xml);
   const std::string factory = xml != nullptr ? xml : "";
-  sd_bus_message_unref(r);
   EXPECT_NE(factory.find("<method name=\"CreateInstance\"><arg name=\"coclass\" type=\"s\" direction=\"in\"/>"
                          "<arg name=\"object\" type=\"o\" direction=\"out\"/></method>"),
             std::string::npos)

@@ -37,18 +37,14 @@ class Client : public varnik::testing::BusClient {
   // Calls a member; the reply's first value as an Int32 (-999 after a failed call).
   template <class... A>
   std::int32_t callInt(const std::string& path, const char* member, const char* signature, A... args) {
-    sd_bus_message* reply = nullptr;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
-    sd_bus_message* m = nullptr;
-    sd_bus_message_new_method_call(bus(), &m, kBusName, path.c_str(), kIface, member);
-    if (signature != nullptr) sd_bus_message_append(m, signature, args...);
-    const int r = sd_bus_call(bus(), m, kLongCall, &error, &reply);
-    sd_bus_message_unref(m);
-    lastError_ = error.name != nullptr ? error.name : "";
-    sd_bus_error_free(&error);
+    varnik::testing::MessageHandle reply, m;
+    varnik::testing::BusError error;
+    sd_bus_message_new_method_call(bus(), m.out(), kBusName, path.c_str(), kIface, member);
+    if (signature != nullptr) sd_bus_message_append(m.get(), signature, args...);
+    const int r = sd_bus_call(bus(), m.get(), kLongCall, error.get(), reply.out());
+    lastError_ = error.name() != nullptr ? error.name() : "";
     std::int32_t v = -999;
-    if (r >= 0) sd_bus_message_read(reply, "i", &v);
-    sd_bus_message_unref(reply);
+    if (r >= 0) sd_bus_message_read(reply.get(), "i", &v);
     return v;
   }
   // execute_Command_01: the reply's result and output text (-999 and no text after a failed call).
@@ -57,21 +53,19 @@ class Client : public varnik::testing::BusClient {
     std::string text;
   };
   CommandReply command01(const std::string& path, std::int32_t command, const char* input, const char* output) {
-    sd_bus_message* reply = call(kBusName, path.c_str(), kIface, "execute_Command_01", [&](sd_bus_message* m) {
-      sd_bus_message_append(m, "iss", command, input, output);
-    });
+    const varnik::testing::MessageHandle reply =
+        call(kBusName, path.c_str(), kIface, "execute_Command_01",
+             [&](sd_bus_message* m) { sd_bus_message_append(m, "iss", command, input, output); });
     CommandReply out;
     const char* text = nullptr;
-    if (reply != nullptr && sd_bus_message_read(reply, "is", &out.result, &text) >= 0) out.text = text;
-    sd_bus_message_unref(reply);
+    if (reply && sd_bus_message_read(reply.get(), "is", &out.result, &text) >= 0) out.text = text;
     return out;
   }
   bool object(const std::string& path, const char* member) {
     std::string error;
-    sd_bus_message* r = call(kBusName, path.c_str(), kObject, member, nullptr, &error);
-    sd_bus_message_unref(r);
+    const bool ok = callOk(kBusName, path.c_str(), kObject, member, nullptr, &error);
     lastError_ = error;
-    return r != nullptr;
+    return ok;
   }
   const std::string& lastError() const { return lastError_; }
 
@@ -84,20 +78,18 @@ class Client : public varnik::testing::BusClient {
   // An asynchronous call of a member; its reply (first value, Int32) lands in `result`
   // and "reply" in `seen`.
   struct Pending {
-    sd_bus_slot* slot = nullptr;
+    varnik::testing::SlotHandle slot;
     bool done = false;
     std::int32_t result = -999;
     Client* client = nullptr;
-    ~Pending() { sd_bus_slot_unref(slot); }
   };
   template <class... A>
   void callAsync(Pending& p, const std::string& path, const char* member, const char* signature, A... args) {
     p.client = this;
-    sd_bus_message* m = nullptr;
-    sd_bus_message_new_method_call(bus(), &m, kBusName, path.c_str(), kIface, member);
-    sd_bus_message_append(m, signature, args...);
-    sd_bus_call_async(bus(), &p.slot, m, &Client::onReply, &p, kLongCall);
-    sd_bus_message_unref(m);
+    varnik::testing::MessageHandle m;
+    sd_bus_message_new_method_call(bus(), m.out(), kBusName, path.c_str(), kIface, member);
+    sd_bus_message_append(m.get(), signature, args...);
+    sd_bus_call_async(bus(), p.slot.out(), m.get(), &Client::onReply, &p, kLongCall);
   }
 
  private:
@@ -175,13 +167,13 @@ TEST_F(Fbh21Bus, TheReplyCarriesTheResultThenTheOutputs) {
   const Client::CommandReply first = client.command01(path, 48, "1", "old");
   EXPECT_EQ(first.result, 0);
   EXPECT_EQ(first.text, "0") << "the device's answer in place of what the client passed";
-  sd_bus_message* reply = client.call(kBusName, path.c_str(), kIface, "execute_Command_02",
-                                      [](sd_bus_message* m) { sd_bus_message_append(m, "is", std::int32_t{48}, "1"); });
-  ASSERT_NE(reply, nullptr);
+  const varnik::testing::MessageHandle reply =
+      client.call(kBusName, path.c_str(), kIface, "execute_Command_02",
+                  [](sd_bus_message* m) { sd_bus_message_append(m, "is", std::int32_t{48}, "1"); });
+  ASSERT_TRUE(reply);
   const char* text = nullptr;
-  ASSERT_GE(sd_bus_message_read(reply, "s", &text), 0);
+  ASSERT_GE(sd_bus_message_read(reply.get(), "s", &text), 0);
   EXPECT_STREQ(text, "0");
-  sd_bus_message_unref(reply);
 }
 
 // The device executed the command and answered with U+0000 in the data: the result stands,
@@ -257,8 +249,8 @@ TEST_F(Fbh21Bus, AClientThatDiesDuringALoopingScriptLeavesThePortFree) {
   dying->callAsync(queued, path, "execute_Script", "s", ":again\n49,x\ngoto:again");
   auto rows = [&] { return std::count(dying->seen.begin(), dying->seen.end(), "OnScriptRowExecute"); };
   ASSERT_TRUE(dying->processUntil([&] { return rows() >= 3; }, 10s));
-  script.slot = sd_bus_slot_unref(script.slot);
-  queued.slot = sd_bus_slot_unref(queued.slot);
+  script.slot.reset();
+  queued.slot.reset();
   dying.reset();  // no Release, no cancel_Loop
 
   Client next(bus.address());

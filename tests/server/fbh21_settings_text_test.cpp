@@ -41,11 +41,7 @@ class Client : public varnik::testing::BusClient {
     return BusClient::callInt(kBusName, path.c_str(), kIface, member);
   }
   std::string text(const std::string& path, const char* member) {
-    sd_bus_message* reply = call(kBusName, path.c_str(), kIface, member);
-    const char* value = nullptr;
-    std::string out = reply != nullptr && sd_bus_message_read(reply, "s", &value) >= 0 ? value : "<no reply>";
-    sd_bus_message_unref(reply);
-    return out;
+    return BusClient::callText(kBusName, path.c_str(), kIface, member);
   }
   // set_TrackingMode(false): a member that saves the whole record.
   std::int32_t save(const std::string& path) {

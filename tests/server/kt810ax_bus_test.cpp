@@ -45,9 +45,9 @@ class Client : public varnik::testing::BusClient {
   }
   // A member call; its reply (nullptr when it failed). Events that came before it are in
   // `seen`, then "reply".
-  sd_bus_message* member(const std::string& path, const char* name,
-                         const std::function<void(sd_bus_message*)>& build) {
-    sd_bus_message* reply = call(kBusName, path.c_str(), kIface, name, build);
+  varnik::testing::MessageHandle member(const std::string& path, const char* name,
+                                       const std::function<void(sd_bus_message*)>& build) {
+    varnik::testing::MessageHandle reply = call(kBusName, path.c_str(), kIface, name, build);
     processUntil([] { return false; }, 50ms);  // signals already queued are read first
     seen.push_back("reply");
     return reply;
@@ -55,9 +55,9 @@ class Client : public varnik::testing::BusClient {
   std::vector<std::string> seen;
 };
 
-std::int32_t intOf(sd_bus_message* reply) {
+std::int32_t intOf(const varnik::testing::MessageHandle& reply) {
   std::int32_t v = -999;
-  if (reply != nullptr) sd_bus_message_read(reply, "i", &v);
+  if (reply) sd_bus_message_read(reply.get(), "i", &v);
   return v;
 }
 
@@ -92,10 +92,9 @@ TEST(Kt810AxBus, AClientConnectsAndDrivesTheDeviceWithItsEvents) {
     EXPECT_FALSE(other.callOk(kBusName, path.c_str(), "org.varnik.Object", "Advise", nullptr, &refused));
     EXPECT_EQ(refused, "org.varnik.Error.AdviseLimit");
 
-    sd_bus_message* r = owner.member(path, "initAndConnectToFP_2",
-                                     [](sd_bus_message* m) { sd_bus_message_append(m, "ii", kComPort, 115200); });
+    varnik::testing::MessageHandle r = owner.member(path, "initAndConnectToFP_2",
+                                                    [](sd_bus_message* m) { sd_bus_message_append(m, "ii", kComPort, 115200); });
     EXPECT_EQ(intOf(r), 0);
-    sd_bus_message_unref(r);
     ASSERT_GE(owner.seen.size(), 3u);
     EXPECT_EQ(owner.seen.front(), "StartProgress");
     EXPECT_EQ(owner.seen.rbegin()[1], "EndProgress");
@@ -104,28 +103,25 @@ TEST(Kt810AxBus, AClientConnectsAndDrivesTheDeviceWithItsEvents) {
 
     // A command member: the result and its output in the reply, its events before it.
     r = owner.member(path, "command_45_0_0", [](sd_bus_message* m) { sd_bus_message_append(m, "s", "ignored"); });
-    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(r);
     std::int32_t result = -999;
     const char* printerResult = nullptr;
-    sd_bus_message_read(r, "is", &result, &printerResult);
+    sd_bus_message_read(r.get(), "is", &result, &printerResult);
     EXPECT_EQ(result, 0);
     EXPECT_STREQ(printerResult, "P");
-    sd_bus_message_unref(r);
     EXPECT_EQ(owner.seen, (std::vector<std::string>{"StartProgress", "Progress 30 [Prepare input data]",
                                                     "Progress 50 [Execute command]",
                                                     "Progress 90 [Prepare output data]", "EndProgress", "reply"}));
 
     r = owner.call(kBusName, path.c_str(), kIface, "deviceType");
     const char* type = nullptr;
-    if (r != nullptr) sd_bus_message_read(r, "s", &type);
+    if (r) sd_bus_message_read(r.get(), "s", &type);
     EXPECT_STREQ(type, "FP");
-    sd_bus_message_unref(r);
     r = owner.call(kBusName, path.c_str(), kIface, "getErrorMessageByCode",
                    [](sd_bus_message* m) { sd_bus_message_append(m, "i", 0); });
     const char* text = nullptr;
-    if (r != nullptr) sd_bus_message_read(r, "s", &text);
+    if (r) sd_bus_message_read(r.get(), "s", &text);
     EXPECT_STREQ(text, "No error");
-    sd_bus_message_unref(r);
     EXPECT_TRUE(owner.callOk(kBusName, path.c_str(), "org.varnik.Object", "Release"));
   }
   server->shutdown();

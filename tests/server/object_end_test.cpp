@@ -24,6 +24,8 @@ namespace {
 using namespace std::chrono_literals;
 using platform::automation::kBusName;
 using varnik::testing::BusClient;
+using varnik::testing::MessageHandle;
+using varnik::testing::SlotHandle;
 using Clock = std::chrono::steady_clock;
 using Build = std::function<void(sd_bus_message*)>;
 
@@ -33,10 +35,9 @@ constexpr auto kFreeWithin = 2s;
 
 // A member call whose reply is awaited later; its first value (an Int32) lands in `result`.
 struct Pending {
-  sd_bus_slot* slot = nullptr;
+  SlotHandle slot;
   bool done = false;
   std::int32_t result = -999;
-  ~Pending() { sd_bus_slot_unref(slot); }
   static int on(sd_bus_message* m, void* self, sd_bus_error*) {
     auto* p = static_cast<Pending*>(self);
     p->done = true;
@@ -47,11 +48,10 @@ struct Pending {
 
 void callAsync(BusClient& c, Pending& p, const std::string& path, const char* iface, const char* member,
                const Build& build) {
-  sd_bus_message* m = nullptr;
-  sd_bus_message_new_method_call(c.bus(), &m, kBusName, path.c_str(), iface, member);
-  build(m);
-  sd_bus_call_async(c.bus(), &p.slot, m, &Pending::on, &p, 30'000'000);
-  sd_bus_message_unref(m);
+  MessageHandle m;
+  sd_bus_message_new_method_call(c.bus(), m.out(), kBusName, path.c_str(), iface, member);
+  build(m.get());
+  sd_bus_call_async(c.bus(), p.slot.out(), m.get(), &Pending::on, &p, 30'000'000);
 }
 
 // What a class needs of the test: the device it talks to, how an object of it opens the
@@ -204,7 +204,7 @@ TEST_P(ObjectEnd, TheBlockedWaitEndsAtOnceAndThePortIsFreeForAnotherClient) {
   const auto t0 = Clock::now();
   switch (c.end) {
     case End::ClientDies:
-      call.slot = sd_bus_slot_unref(call.slot);
+      call.slot.reset();
       holder.reset();  // no Release: its connection is gone
       break;
     case End::ClientReleases:

@@ -42,11 +42,7 @@ class Client : public BusClient {
     return BusClient::callInt(kBusName, path.c_str(), iface, member, build);
   }
   std::string callText(const std::string& path, const char* iface, const char* member) {
-    sd_bus_message* reply = call(kBusName, path.c_str(), iface, member);
-    const char* text = nullptr;
-    std::string out = reply != nullptr && sd_bus_message_read(reply, "s", &text) >= 0 ? text : "<no reply>";
-    sd_bus_message_unref(reply);
-    return out;
+    return BusClient::callText(kBusName, path.c_str(), iface, member);
   }
   bool advise(const std::string& path) { return callOk(kBusName, path.c_str(), "org.varnik.Object", "Advise"); }
   bool release(const std::string& path) { return callOk(kBusName, path.c_str(), "org.varnik.Object", "Release"); }

@@ -36,67 +36,64 @@ TEST(Tray, RegistersShowsItsMenuAndExitEndsAfterSaving) {
 
   BusClient client(bus.address());
   const char* item = watcher.sender.c_str();
-  sd_bus_error error = SD_BUS_ERROR_NULL;
-  sd_bus_message* reply = nullptr;
+  BusError error;
+  MessageHandle reply;
   ASSERT_GE(sd_bus_get_property(client.bus(), item, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "ToolTip",
-                                &error, &reply, "(sa(iiay)ss)"),
+                                error.get(), reply.out(), "(sa(iiay)ss)"),
             0)
-      << (error.message != nullptr ? error.message : "");
+      << (error.error.message != nullptr ? error.error.message : "");
   const char *icon = nullptr, *title = nullptr, *text = nullptr;
-  sd_bus_message_enter_container(reply, 'r', "sa(iiay)ss");
-  sd_bus_message_read(reply, "s", &icon);
-  sd_bus_message_skip(reply, "a(iiay)");
-  sd_bus_message_read(reply, "ss", &title, &text);
+  sd_bus_message_enter_container(reply.get(), 'r', "sa(iiay)ss");
+  sd_bus_message_read(reply.get(), "s", &icon);
+  sd_bus_message_skip(reply.get(), "a(iiay)");
+  sd_bus_message_read(reply.get(), "ss", &title, &text);
   EXPECT_STREQ(title, "VARNIK Server");
-  sd_bus_message_unref(reply);
 
   // The menu: the root's three children with their labels and the separator between them.
   reply = client.call(item, "/MenuBar", "com.canonical.dbusmenu", "GetLayout", [](sd_bus_message* m) {
     sd_bus_message_append(m, "iias", 0, -1, 0);
   });
-  ASSERT_NE(reply, nullptr);
+  ASSERT_TRUE(reply);
   std::uint32_t revision = 0;
-  sd_bus_message_read(reply, "u", &revision);
-  sd_bus_message_enter_container(reply, 'r', "ia{sv}av");
+  sd_bus_message_read(reply.get(), "u", &revision);
+  sd_bus_message_enter_container(reply.get(), 'r', "ia{sv}av");
   std::int32_t rootId = -1;
-  sd_bus_message_read(reply, "i", &rootId);
+  sd_bus_message_read(reply.get(), "i", &rootId);
   EXPECT_EQ(rootId, 0);
-  sd_bus_message_skip(reply, "a{sv}");
-  sd_bus_message_enter_container(reply, 'a', "v");
+  sd_bus_message_skip(reply.get(), "a{sv}");
+  sd_bus_message_enter_container(reply.get(), 'a', "v");
   std::vector<std::string> children;
-  while (sd_bus_message_enter_container(reply, 'v', "(ia{sv}av)") > 0) {
-    sd_bus_message_enter_container(reply, 'r', "ia{sv}av");
+  while (sd_bus_message_enter_container(reply.get(), 'v', "(ia{sv}av)") > 0) {
+    sd_bus_message_enter_container(reply.get(), 'r', "ia{sv}av");
     std::int32_t id = 0;
-    sd_bus_message_read(reply, "i", &id);
-    sd_bus_message_enter_container(reply, 'a', "{sv}");
+    sd_bus_message_read(reply.get(), "i", &id);
+    sd_bus_message_enter_container(reply.get(), 'a', "{sv}");
     std::string shown = std::to_string(id) + ":";
-    while (sd_bus_message_enter_container(reply, 'e', "sv") > 0) {
+    while (sd_bus_message_enter_container(reply.get(), 'e', "sv") > 0) {
       const char *key = nullptr, *value = nullptr;
-      sd_bus_message_read(reply, "s", &key);
+      sd_bus_message_read(reply.get(), "s", &key);
       if (std::strcmp(key, "label") == 0 || std::strcmp(key, "type") == 0) {
-        sd_bus_message_read(reply, "v", "s", &value);
+        sd_bus_message_read(reply.get(), "v", "s", &value);
         shown += std::string(key) + "=" + value + ";";
       } else {
-        sd_bus_message_skip(reply, "v");
+        sd_bus_message_skip(reply.get(), "v");
       }
-      sd_bus_message_exit_container(reply);
+      sd_bus_message_exit_container(reply.get());
     }
-    sd_bus_message_exit_container(reply);
-    sd_bus_message_skip(reply, "av");
-    sd_bus_message_exit_container(reply);
-    sd_bus_message_exit_container(reply);
+    sd_bus_message_exit_container(reply.get());
+    sd_bus_message_skip(reply.get(), "av");
+    sd_bus_message_exit_container(reply.get());
+    sd_bus_message_exit_container(reply.get());
     children.push_back(shown);
   }
-  sd_bus_message_unref(reply);
   EXPECT_EQ(children, (std::vector<std::string>{"1:label=About...;", "2:type=separator;", "3:label=Exit;"}));
 
   // Both objects introspect their interfaces from the rows they are served by.
   auto introspect = [&](const char* path) {
-    sd_bus_message* r = client.call(item, path, "org.freedesktop.DBus.Introspectable", "Introspect");
+    const MessageHandle r = client.call(item, path, "org.freedesktop.DBus.Introspectable", "Introspect");
     const char* xml = nullptr;
-    if (r != nullptr) sd_bus_message_read(r, "s", &xml);
+    if (r) sd_bus_message_read(r.get(), "s", &xml);
     std::string text = xml != nullptr ? xml : "";
-    sd_bus_message_unref(r);
     return text;
   };
   const std::string itemXml = introspect("/StatusNotifierItem"), menuXml = introspect("/MenuBar");
@@ -113,15 +110,15 @@ TEST(Tray, RegistersShowsItsMenuAndExitEndsAfterSaving) {
   // An object whose setting changed in memory; "Exit" saves it and ends the process.
   const std::string path = client.createInstance("VARNIK_FBH21");
   ASSERT_FALSE(path.empty());
-  sd_bus_message_unref(client.call("org.varnik.Server", path.c_str(), "org.varnik.IVARNIK_FBH21", "set_TransportType",
-                                   [](sd_bus_message* m) { sd_bus_message_append(m, "i", 2); }));
+  client.call("org.varnik.Server", path.c_str(), "org.varnik.IVARNIK_FBH21", "set_TransportType",
+              [](sd_bus_message* m) { sd_bus_message_append(m, "i", 2); });
   // "About..." without a display shows nothing and changes nothing.
-  sd_bus_message_unref(client.call(item, "/MenuBar", "com.canonical.dbusmenu", "Event", [](sd_bus_message* m) {
+  client.call(item, "/MenuBar", "com.canonical.dbusmenu", "Event", [](sd_bus_message* m) {
     sd_bus_message_append(m, "isvu", 1, "clicked", "s", "", 0u);
-  }));
-  sd_bus_message_unref(client.call(item, "/MenuBar", "com.canonical.dbusmenu", "Event", [](sd_bus_message* m) {
+  });
+  client.call(item, "/MenuBar", "com.canonical.dbusmenu", "Event", [](sd_bus_message* m) {
     sd_bus_message_append(m, "isvu", 3, "clicked", "s", "", 0u);
-  }));
+  });
   EXPECT_EQ(server.waitFor(10s), 0);
   EXPECT_NE(readFile(root.path / "app/ZER_UZE/Settings/settings.ini").find("TransportProtocol=2"), std::string::npos);
 }
@@ -212,23 +209,21 @@ TEST(Tray, TerminationSignalEndsTheServerInOrder) {
     BusClient client(bus.address());
     const std::string path = client.createWhenServing("VARNIK_FBH21");
     ASSERT_FALSE(path.empty());
-    sd_bus_slot* script = nullptr;
+    SlotHandle script;
     if (looping) {
       const char* iface = "org.varnik.IVARNIK_FBH21";
-      sd_bus_message_unref(client.call("org.varnik.Server", path.c_str(), iface, "set_RS232",
-                                       [&](sd_bus_message* m) { sd_bus_message_append(m, "ii", port, 115200); }));
-      sd_bus_message* opened = client.call("org.varnik.Server", path.c_str(), iface, "open_Connection");
+      client.call("org.varnik.Server", path.c_str(), iface, "set_RS232",
+                  [&](sd_bus_message* m) { sd_bus_message_append(m, "ii", port, 115200); });
+      const MessageHandle opened = client.call("org.varnik.Server", path.c_str(), iface, "open_Connection");
       std::int32_t result = -999;
-      if (opened != nullptr) sd_bus_message_read(opened, "i", &result);
-      sd_bus_message_unref(opened);
+      if (opened) sd_bus_message_read(opened.get(), "i", &result);
       ASSERT_EQ(result, 0);
-      sd_bus_call_method_async(client.bus(), &script, "org.varnik.Server", path.c_str(), iface, "execute_Script",
+      sd_bus_call_method_async(client.bus(), script.out(), "org.varnik.Server", path.c_str(), iface, "execute_Script",
                                nullptr, nullptr, "s", ":again\n49,x\ngoto:again");
       client.processUntil([] { return false; }, 300ms);  // the script runs
     }
     ::kill(server.pid(), SIGTERM);
     EXPECT_EQ(server.waitFor(5s), 0);
-    sd_bus_slot_unref(script);
     const std::string settings = readFile(root.path / "app/ZER_UZE/Settings/settings.ini");
     EXPECT_FALSE(settings.empty());
     if (looping) {

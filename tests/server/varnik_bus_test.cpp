@@ -38,8 +38,8 @@ class VarnikBus : public ::testing::Test {
   ~VarnikBus() override { server->shutdown(); }
 
   // A member call; the reply message (nullptr after a failed call).
-  sd_bus_message* call(varnik::testing::BusClient& c, const std::string& path, const char* member,
-                       const std::function<void(sd_bus_message*)>& build = nullptr) {
+  varnik::testing::MessageHandle call(varnik::testing::BusClient& c, const std::string& path, const char* member,
+                                      const std::function<void(sd_bus_message*)>& build = nullptr) {
     return c.call(kBusName, path.c_str(), kIface, member, build);
   }
 
@@ -60,44 +60,39 @@ TEST_F(VarnikBus, TheClassIsServedWithItsMembersAndItsEvent) {
   // Before any initialisation: -200, and ON_ERROR comes first.
   std::int32_t result = 0;
   const char* serial = nullptr;
-  sd_bus_message* reply = call(client, path, "CONNECT_TO_PRINTER", [](sd_bus_message* m) { sd_bus_message_append(m, "s", "x"); });
-  ASSERT_NE(reply, nullptr);
-  sd_bus_message_read(reply, "is", &result, &serial);
+  varnik::testing::MessageHandle reply = call(client, path, "CONNECT_TO_PRINTER", [](sd_bus_message* m) { sd_bus_message_append(m, "s", "x"); });
+  ASSERT_TRUE(reply);
+  sd_bus_message_read(reply.get(), "is", &result, &serial);
   EXPECT_EQ(result, -200);
   EXPECT_STREQ(serial, "");
-  sd_bus_message_unref(reply);
   client.processUntil([&] { return !seen.empty(); }, 2s);
   EXPECT_EQ(seen, (std::vector<std::string>{"ON_ERROR"}));
 
   reply = call(client, path, "INIT_MY_FP", [](sd_bus_message* m) {
     sd_bus_message_append(m, "iibbiiiiss", kComPort, 9600, 0, 0, 0, 0, 0, 0, "", "");
   });
-  ASSERT_NE(reply, nullptr);
-  sd_bus_message_read(reply, "i", &result);
+  ASSERT_TRUE(reply);
+  sd_bus_message_read(reply.get(), "i", &result);
   EXPECT_EQ(result, 0);
-  sd_bus_message_unref(reply);
 
   reply = call(client, path, "CONNECT_TO_PRINTER", [](sd_bus_message* m) { sd_bus_message_append(m, "s", ""); });
-  ASSERT_NE(reply, nullptr);
-  sd_bus_message_read(reply, "is", &result, &serial);
+  ASSERT_TRUE(reply);
+  sd_bus_message_read(reply.get(), "is", &result, &serial);
   EXPECT_EQ(result, 0);
   EXPECT_STREQ(serial, "123456");
-  sd_bus_message_unref(reply);
 
   reply = call(client, path, "C_56_0_0", [](sd_bus_message* m) { sd_bus_message_append(m, "sss", "", "", ""); });
-  ASSERT_NE(reply, nullptr);
+  ASSERT_TRUE(reply);
   const char *tot = nullptr, *fisc = nullptr, *rekl = nullptr;
-  sd_bus_message_read(reply, "isss", &result, &tot, &fisc, &rekl);
+  sd_bus_message_read(reply.get(), "isss", &result, &tot, &fisc, &rekl);
   EXPECT_EQ(result, 0);
   EXPECT_STREQ(tot, "10");
   EXPECT_STREQ(rekl, "2");
-  sd_bus_message_unref(reply);
 
   reply = call(client, path, "LastErrorCode");
-  ASSERT_NE(reply, nullptr);
-  sd_bus_message_read(reply, "i", &result);
+  ASSERT_TRUE(reply);
+  sd_bus_message_read(reply.get(), "i", &result);
   EXPECT_EQ(result, 0);
-  sd_bus_message_unref(reply);
   EXPECT_EQ(seen.size(), 1u);
 }
 
@@ -106,9 +101,9 @@ TEST_F(VarnikBus, TheClassIsServedWithItsMembersAndItsEvent) {
 TEST_F(VarnikBus, ReleasingTheObjectEndsTheExchangeItWaitsIn) {
   varnik::testing::BusClient client(bus.address());
   const std::string path = client.createInstance("VARNIK");
-  sd_bus_message_unref(call(client, path, "initAndConnectToFP_2", [](sd_bus_message* m) {
+  call(client, path, "initAndConnectToFP_2", [](sd_bus_message* m) {
     sd_bus_message_append(m, "ii", kComPort, 9600);
-  }));
+  });
   device.set_persistent_fault(sim::Fault::silence());
   device.clear_records();
   struct Reply {
@@ -118,8 +113,8 @@ TEST_F(VarnikBus, ReleasingTheObjectEndsTheExchangeItWaitsIn) {
       return 1;
     }
   } reply;
-  sd_bus_slot* slot = nullptr;
-  sd_bus_call_method_async(client.bus(), &slot, kBusName, path.c_str(), kIface, "C_56_0_0", &Reply::on, &reply, "sss",
+  varnik::testing::SlotHandle slot;
+  sd_bus_call_method_async(client.bus(), slot.out(), kBusName, path.c_str(), kIface, "C_56_0_0", &Reply::on, &reply, "sss",
                            "", "", "");
   client.processUntil([] { return false; }, 300ms);  // the driver waits for the answer
   ASSERT_FALSE(reply.done);
@@ -127,7 +122,6 @@ TEST_F(VarnikBus, ReleasingTheObjectEndsTheExchangeItWaitsIn) {
   ASSERT_TRUE(client.callOk(kBusName, path.c_str(), "org.varnik.Object", "Release"));
   EXPECT_TRUE(client.processUntil([&] { return reply.done; }, 10s));
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 10s);
-  sd_bus_slot_unref(slot);
   std::size_t attempts = 0;
   for (const sim::Frame& f : device.frames()) attempts += f.cmd == 56;
   EXPECT_EQ(attempts, 1u);

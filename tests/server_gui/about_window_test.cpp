@@ -167,20 +167,19 @@ TEST(AboutWindow, TheServersAboutMenuItemShowsIt) {
     return client.call("org.varnik.Server", "/MenuBar", "com.canonical.dbusmenu", "Event",
                        [&](sd_bus_message* m) { sd_bus_message_append(m, "isvu", id, "clicked", "s", "", 0u); });
   };
-  sd_bus_message* r = nullptr;
-  for (int i = 0; i < 100 && r == nullptr; ++i) {
+  testing::MessageHandle r;
+  for (int i = 0; i < 100 && !r; ++i) {
     r = about(1);
-    if (r == nullptr) std::this_thread::sleep_for(50ms);
+    if (!r) std::this_thread::sleep_for(50ms);
   }
-  ASSERT_NE(r, nullptr);
-  sd_bus_message_unref(r);
+  ASSERT_TRUE(r);
   bool shown = false;
   for (int i = 0; i < 100 && !shown; ++i) {
     shown = windowShown("VARNIK");
     if (!shown) std::this_thread::sleep_for(50ms);
   }
   EXPECT_TRUE(shown);
-  sd_bus_message_unref(about(3));  // "Exit"
+  about(3);  // "Exit"
   EXPECT_EQ(server.waitFor(10s), 0);
 }
 

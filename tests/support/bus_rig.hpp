@@ -23,11 +23,28 @@
 #include <vector>
 
 #include "support/temp_folder.hpp"
+#include "platform/automation/bus_handles.hpp"
 #include "platform/automation/bus_server.hpp"
 
 extern char** environ;
 
 namespace varnik::testing {
+
+// The holders of sd-bus objects: a test never gives a reference back by hand.
+using platform::automation::ConnectionHandle;
+using platform::automation::MessageHandle;
+using platform::automation::SlotHandle;
+
+// An sd-bus error that frees what it was given when it goes.
+struct BusError {
+  BusError() = default;
+  ~BusError() { sd_bus_error_free(&error); }
+  BusError(const BusError&) = delete;
+  BusError& operator=(const BusError&) = delete;
+  sd_bus_error* get() { return &error; }
+  const char* name() const { return error.name; }
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+};
 
 using TempDir = varnik::device::test_files::TempFolder;
 using varnik::device::test_files::readFile;
@@ -151,45 +168,43 @@ class PrivateBus {
 };
 
 // One client connection; calls are synchronous unless made with callAsync and collected with
-// processUntil.
+// processUntil. Replies come in holders (MessageHandle): read them through get(), and they
+// give their reference back themselves.
 class BusClient {
  public:
   explicit BusClient(const std::string& address) {
-    int r = sd_bus_new(&bus_);
-    if (r >= 0) r = sd_bus_set_address(bus_, address.c_str());
-    if (r >= 0) r = sd_bus_set_bus_client(bus_, 1);
-    if (r >= 0) r = sd_bus_start(bus_);
+    int r = sd_bus_new(bus_.out());
+    if (r >= 0) r = sd_bus_set_address(bus_.get(), address.c_str());
+    if (r >= 0) r = sd_bus_set_bus_client(bus_.get(), 1);
+    if (r >= 0) r = sd_bus_start(bus_.get());
     if (r < 0) throw std::runtime_error("cannot connect to the private bus");
   }
   ~BusClient() { close(); }
   BusClient(const BusClient&) = delete;
   BusClient& operator=(const BusClient&) = delete;
   void close() {
-    watch_ = sd_bus_slot_unref(watch_);
-    if (bus_ != nullptr) bus_ = sd_bus_flush_close_unref(bus_);
+    watch_.reset();
+    bus_.reset();
   }
-  sd_bus* bus() { return bus_; }
+  sd_bus* bus() { return bus_.get(); }
   std::string uniqueName() {
     const char* n = nullptr;
-    sd_bus_get_unique_name(bus_, &n);
+    sd_bus_get_unique_name(bus_.get(), &n);
     return n != nullptr ? n : "";
   }
 
-  // A method call; `build` appends the arguments. Returns the reply, or nullptr with
+  // A method call; `build` appends the arguments. Returns the reply, or an empty holder with
   // `errorName` set when the call failed.
-  sd_bus_message* call(const char* dest, const char* path, const char* iface, const char* member,
-                       const std::function<void(sd_bus_message*)>& build = nullptr, std::string* errorName = nullptr) {
-    sd_bus_message* m = nullptr;
-    sd_bus_message_new_method_call(bus_, &m, dest, path, iface, member);
-    if (build) build(m);
-    sd_bus_error error = SD_BUS_ERROR_NULL;
-    sd_bus_message* reply = nullptr;
-    const int r = sd_bus_call(bus_, m, 10'000'000, &error, &reply);
-    sd_bus_message_unref(m);
-    if (r < 0) {
-      if (errorName != nullptr) *errorName = error.name != nullptr ? error.name : "?";
-      sd_bus_error_free(&error);
-      return nullptr;
+  MessageHandle call(const char* dest, const char* path, const char* iface, const char* member,
+                     const std::function<void(sd_bus_message*)>& build = nullptr, std::string* errorName = nullptr) {
+    MessageHandle m;
+    sd_bus_message_new_method_call(bus_.get(), m.out(), dest, path, iface, member);
+    if (build) build(m.get());
+    BusError error;
+    MessageHandle reply;
+    if (sd_bus_call(bus_.get(), m.get(), 10'000'000, error.get(), reply.out()) < 0) {
+      if (errorName != nullptr) *errorName = error.name() != nullptr ? error.name() : "?";
+      return {};
     }
     return reply;
   }
@@ -197,20 +212,26 @@ class BusClient {
   // The same, for a call whose reply carries nothing the caller needs: whether it succeeded.
   bool callOk(const char* dest, const char* path, const char* iface, const char* member,
               const std::function<void(sd_bus_message*)>& build = nullptr, std::string* errorName = nullptr) {
-    sd_bus_message* reply = call(dest, path, iface, member, build, errorName);
-    sd_bus_message_unref(reply);
-    return reply != nullptr;
+    return static_cast<bool>(call(dest, path, iface, member, build, errorName));
   }
 
   // The same, for a call whose reply starts with an Int32: that value, or -999 when the call
   // failed.
   std::int32_t callInt(const char* dest, const char* path, const char* iface, const char* member,
                        const std::function<void(sd_bus_message*)>& build = nullptr, std::string* errorName = nullptr) {
-    sd_bus_message* reply = call(dest, path, iface, member, build, errorName);
+    const MessageHandle reply = call(dest, path, iface, member, build, errorName);
     std::int32_t v = -999;
-    if (reply != nullptr) sd_bus_message_read(reply, "i", &v);
-    sd_bus_message_unref(reply);
+    if (reply) sd_bus_message_read(reply.get(), "i", &v);
     return v;
+  }
+
+  // The same, for a call whose reply starts with a text: that text, or "<no reply>" when the
+  // call failed.
+  std::string callText(const char* dest, const char* path, const char* iface, const char* member,
+                       const std::function<void(sd_bus_message*)>& build = nullptr) {
+    const MessageHandle reply = call(dest, path, iface, member, build);
+    const char* value = nullptr;
+    return reply && sd_bus_message_read(reply.get(), "s", &value) >= 0 ? value : "<no reply>";
   }
 
   // Asks the server's class factory for an object of the class (its name or CLSID); the
@@ -229,10 +250,10 @@ class BusClient {
   // Hands every signal of the interface that reaches this connection to `onSignal`, while the
   // connection runs (processUntil, or during a call); a second watch replaces the first.
   void watchSignals(const std::string& iface, std::function<void(sd_bus_message*)> onSignal) {
-    watch_ = sd_bus_slot_unref(watch_);
+    watch_.reset();
     onSignal_ = std::move(onSignal);
     const std::string rule = "type='signal',interface='" + iface + "'";
-    sd_bus_add_match(bus_, &watch_, rule.c_str(), &BusClient::deliver, this);
+    sd_bus_add_match(bus_.get(), watch_.out(), rule.c_str(), &BusClient::deliver, this);
   }
 
   // Runs the connection until `done` holds or the time is up.
@@ -240,9 +261,9 @@ class BusClient {
     const auto until = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
       if (std::chrono::steady_clock::now() >= until) return false;
-      const int r = sd_bus_process(bus_, nullptr);
+      const int r = sd_bus_process(bus_.get(), nullptr);
       if (r < 0) return false;
-      if (r == 0) sd_bus_wait(bus_, 20'000);
+      if (r == 0) sd_bus_wait(bus_.get(), 20'000);
     }
     return true;
   }
@@ -252,19 +273,17 @@ class BusClient {
     static_cast<BusClient*>(self)->onSignal_(m);
     return 1;
   }
-  sd_bus* bus_ = nullptr;
-  sd_bus_slot* watch_ = nullptr;
+  ConnectionHandle bus_;
+  SlotHandle watch_;
   std::function<void(sd_bus_message*)> onSignal_;
 };
 
-// Reads the object path of a CreateInstance reply and frees the reply.
-inline std::string objectPathOf(sd_bus_message* reply) {
-  if (reply == nullptr) return {};
+// Reads the object path of a CreateInstance reply; "" for no reply.
+inline std::string objectPathOf(const MessageHandle& reply) {
+  if (!reply) return {};
   const char* p = nullptr;
-  sd_bus_message_read(reply, "o", &p);
-  std::string path = p != nullptr ? p : "";
-  sd_bus_message_unref(reply);
-  return path;
+  sd_bus_message_read(reply.get(), "o", &p);
+  return p != nullptr ? p : "";
 }
 
 inline std::string BusClient::createInstance(const char* className, std::string* errorName) {

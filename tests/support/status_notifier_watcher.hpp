@@ -13,9 +13,8 @@ namespace varnik::testing {
 struct StatusNotifierWatcher {
   explicit StatusNotifierWatcher(const std::string& address) : client(address) {
     sd_bus_request_name(client.bus(), "org.kde.StatusNotifierWatcher", 0);
-    sd_bus_add_object(client.bus(), &slot, "/StatusNotifierWatcher", &StatusNotifierWatcher::onCall, this);
+    sd_bus_add_object(client.bus(), slot.out(), "/StatusNotifierWatcher", &StatusNotifierWatcher::onCall, this);
   }
-  ~StatusNotifierWatcher() { sd_bus_slot_unref(slot); }
   StatusNotifierWatcher(const StatusNotifierWatcher&) = delete;
   StatusNotifierWatcher& operator=(const StatusNotifierWatcher&) = delete;
 
@@ -29,7 +28,7 @@ struct StatusNotifierWatcher {
   }
 
   BusClient client;
-  sd_bus_slot* slot = nullptr;
+  SlotHandle slot;
   std::string registered, sender;
 };
 

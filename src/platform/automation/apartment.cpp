@@ -1,31 +1,13 @@
 #include "platform/automation/apartment.hpp"
 
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <exception>
 #include <utility>
 
 namespace varnik::platform::automation {
 
-namespace {
-
-// The thread sleeps on a futex word of its own rather than a condition variable: waking from
-// one, it would take the queue's lock back marked as contended, and its next unlock would cost
-// a system call for nobody.
-static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
-              std::atomic<std::uint32_t>::is_always_lock_free);
-
-void futexWait(std::atomic<std::uint32_t>& word, std::uint32_t asleep) {
-  ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, asleep, nullptr, nullptr, 0);
-}
-
-void futexWake(std::atomic<std::uint32_t>& word) {
-  ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
-}
-
-}  // namespace
+// The thread sleeps on an atomic word of its own (std::atomic wait/notify) rather than a
+// condition variable: waking from one, it would take the queue's lock back marked as
+// contended, and its next unlock would cost a system call for nobody.
 
 Apartment::Apartment() : thread_([this] { run(); }) {}
 
@@ -61,7 +43,7 @@ void Apartment::finish(Task last) {
 // Only the post that found the thread waiting wakes it, after the queue's lock is given back.
 void Apartment::wakeUp() {
   asleep_.store(0, std::memory_order_release);
-  futexWake(asleep_);
+  asleep_.notify_one();
 }
 
 void Apartment::join() {
@@ -80,7 +62,7 @@ void Apartment::run() {
       asleep_.store(1, std::memory_order_relaxed);
       waiting_ = true;
       lock.unlock();
-      while (asleep_.load(std::memory_order_acquire) == 1) futexWait(asleep_, 1);
+      asleep_.wait(1, std::memory_order_acquire);  // returns once the word is no longer 1
       continue;
     }
     Task task = std::move(tasks_.front());

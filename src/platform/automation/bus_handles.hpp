@@ -1,4 +1,4 @@
-// Owning holders of sd-bus objects: a message, a slot, a client track. Each holds one
+// Owning holders of sd-bus objects: a connection, a message, a slot, a client track. Each holds one
 // reference and gives it back when it goes, so no path forgets an unref or makes one twice.
 // sd-bus admits one thread per connection and every such object refers to its connection:
 // a holder is made, moved and released on the thread that owns the connection.
@@ -47,6 +47,9 @@ class BusHandle {
   T* p_ = nullptr;
 };
 
+// The connection's owner: when it goes, what is queued is sent and the connection is closed
+// (for every holder), so a connection has one.
+using ConnectionHandle = BusHandle<sd_bus, sd_bus_ref, sd_bus_flush_close_unref>;
 using MessageHandle = BusHandle<sd_bus_message, sd_bus_message_ref, sd_bus_message_unref>;
 using SlotHandle = BusHandle<sd_bus_slot, sd_bus_slot_ref, sd_bus_slot_unref>;
 using TrackHandle = BusHandle<sd_bus_track, sd_bus_track_ref, sd_bus_track_unref>;

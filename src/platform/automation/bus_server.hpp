@@ -11,11 +11,17 @@
 //                             GetTypeInfo() -> s
 //   /org/varnik/<Coclass>/<n> org.varnik.Object: AddRef, Release, Advise -> u, Unadvise(u),
 //                             GetTypeInfo -> s; org.varnik.<Interface>: the members;
-//                             signals of org.varnik.<EventInterface>, sent to each sink only
+//                             signals of org.varnik.<EventInterface>, each sent to one sink
+//                             (addressed to the connection that advised it), never broadcast
+//
+// Its parts: bus_loop (the bus thread's loop, the connection and the waking), object_registry
+// (objects, references, sinks, client tracking), bus_routing (dispatch and introspection) and
+// bus_values (the values in messages).
 #pragma once
 
 #include <systemd/sd-bus.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +54,10 @@ class BusServer {
     // automation mode, the bus lost) or after shutdown. Given before start, as everything the
     // bus thread reads.
     std::function<void()> onStopped;
+    // With exitAfterLastRelease: a server that has made no object by this time after its
+    // start ends, as it would after its last release (one started by the bus only to be
+    // introspected or asked for its type information). Zero: it waits for its first object.
+    std::chrono::milliseconds exitWithoutObjectAfter = std::chrono::seconds(30);
   };
 
   BusServer(const TypeLibrary& library, std::vector<ClassFactory> factories, Options options);

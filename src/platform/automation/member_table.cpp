@@ -49,29 +49,26 @@ constexpr std::string_view kBusPrefix = "org.varnik.";
 
 }  // namespace
 
-const Interface::Lookup& Interface::lookup() const {
-  return lookup_.get([this] {
-    Lookup l;
-    l.busName = std::string(kBusPrefix) + name;
-    l.byBusName.reserve(members.size());
-    for (const Member& m : members) l.byBusName.emplace_back(m.busName(), &m);
-    // Stable: of rows that share a bus name the first stays first, as a search in row order finds it.
-    std::stable_sort(l.byBusName.begin(), l.byBusName.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    return l;
-  });
+Interface::Interface(std::string name_, std::string guid_, std::vector<Member> members_, std::int32_t cutTextResult_)
+    : name(std::move(name_)),
+      guid(std::move(guid_)),
+      members(std::move(members_)),
+      cutTextResult(cutTextResult_),
+      busName_(std::string(kBusPrefix) + name) {
+  byBusName_.reserve(members.size());
+  for (std::size_t i = 0; i < members.size(); ++i) byBusName_.emplace_back(members[i].busName(), i);
+  // Stable: of rows that share a bus name the first stays first, as a search in row order finds it.
+  std::stable_sort(byBusName_.begin(), byBusName_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 const Member* Interface::find(std::string_view busMember) const {
-  const auto& rows = lookup().byBusName;
-  const auto it = std::lower_bound(rows.begin(), rows.end(), busMember,
+  const auto it = std::lower_bound(byBusName_.begin(), byBusName_.end(), busMember,
                                    [](const auto& row, std::string_view wanted) { return row.first < wanted; });
-  return it != rows.end() && it->first == busMember ? it->second : nullptr;
+  return it != byBusName_.end() && it->first == busMember ? &members[it->second] : nullptr;
 }
 
-const std::string& EventInterface::busName() const {
-  return busName_.get([this] { return std::string(kBusPrefix) + name; });
-}
+EventInterface::EventInterface(std::string name_, std::string guid_, std::vector<Event> events_)
+    : name(std::move(name_)), guid(std::move(guid_)), events(std::move(events_)), busName_(std::string(kBusPrefix) + name) {}
 
 std::string Event::signature() const {
   std::string s;
@@ -122,9 +119,6 @@ std::string paramXml(const Param& p, const char* indent) {
          " direction=\"" + directionName(p.dir) + "\"/>\n";
 }
 
-std::string annotation(const char* indent, const char* name, const std::string& value) {
-  return std::string(indent) + "<annotation name=\"" + name + "\" value=\"" + xmlEscape(value) + "\"/>\n";
-}
 
 }  // namespace
 
@@ -195,39 +189,57 @@ std::string typeLibraryXml(const TypeLibrary& lib) {
   return x;
 }
 
+std::string introspectionXml(std::string_view interfaceName, const std::vector<IntrospectedAnnotation>& annotations,
+                             const std::vector<IntrospectedMember>& members) {
+  auto annotationXml = [](const IntrospectedAnnotation& a) {
+    return "<annotation name=\"" + xmlEscape(a.name) + "\" value=\"" + xmlEscape(a.value) + "\"/>";
+  };
+  std::string x = "  <interface name=\"" + xmlEscape(interfaceName) + "\">\n";
+  for (const IntrospectedAnnotation& a : annotations) x += "    " + annotationXml(a) + "\n";
+  for (const IntrospectedMember& m : members) {
+    x += std::string("    <") + m.element + " name=\"" + xmlEscape(m.name) + "\"";
+    if (m.annotations.empty() && m.args.empty()) {
+      x += "/>\n";
+      continue;
+    }
+    x += ">";
+    for (const IntrospectedAnnotation& a : m.annotations) x += annotationXml(a);
+    for (const IntrospectedArg& arg : m.args) {
+      x += "<arg name=\"" + xmlEscape(arg.name) + "\" type=\"" + xmlEscape(arg.type) + "\"";
+      if (arg.direction != nullptr) x += std::string(" direction=\"") + arg.direction + "\"";
+      x += "/>";
+    }
+    x += std::string("</") + m.element + ">\n";
+  }
+  return x + "  </interface>\n";
+}
+
 std::string introspectInterface(const Interface& iface) {
-  std::string x = "  <interface name=\"" + iface.busName() + "\">\n";
-  x += annotation("    ", "org.varnik.Guid", iface.guid);
+  std::vector<IntrospectedMember> members;
+  members.reserve(iface.members.size());
   for (const Member& m : iface.members) {
-    x += "    <method name=\"" + m.busName() + "\">\n";
-    x += annotation("      ", "org.varnik.DispId", hexId(m.dispid));
-    if (m.dispatch == Dispatch::Immediate) x += annotation("      ", "org.varnik.Immediate", "true");
-    if (m.result) x += "      <arg name=\"Result\" type=\"" + std::string(1, static_cast<char>(*m.result)) + "\" direction=\"out\"/>\n";
+    IntrospectedMember row{"method", m.busName(), {{"org.varnik.DispId", hexId(m.dispid)}}, {}};
+    if (m.dispatch == Dispatch::Immediate) row.annotations.push_back({"org.varnik.Immediate", "true"});
+    if (m.result) row.args.push_back({"Result", std::string(1, static_cast<char>(*m.result)), "out"});
     for (const Param& p : m.params) {
       const std::string type(1, static_cast<char>(p.type));
-      if (p.dir != Direction::Out)
-        x += "      <arg name=\"" + xmlEscape(p.name) + "\" type=\"" + type + "\" direction=\"in\"/>\n";
-      if (p.dir != Direction::In)
-        x += "      <arg name=\"" + xmlEscape(p.name) + "\" type=\"" + type + "\" direction=\"out\"/>\n";
+      if (p.dir != Direction::Out) row.args.push_back({p.name, type, "in"});
+      if (p.dir != Direction::In) row.args.push_back({p.name, type, "out"});
     }
-    x += "    </method>\n";
+    members.push_back(std::move(row));
   }
-  x += "  </interface>\n";
-  return x;
+  return introspectionXml(iface.busName(), {{"org.varnik.Guid", iface.guid}}, members);
 }
 
 std::string introspectInterface(const EventInterface& iface) {
-  std::string x = "  <interface name=\"" + iface.busName() + "\">\n";
-  x += annotation("    ", "org.varnik.Guid", iface.guid);
+  std::vector<IntrospectedMember> members;
+  members.reserve(iface.events.size());
   for (const Event& e : iface.events) {
-    x += "    <signal name=\"" + xmlEscape(e.name) + "\">\n";
-    x += annotation("      ", "org.varnik.DispId", hexId(e.dispid));
-    for (const Param& p : e.params)
-      x += "      <arg name=\"" + xmlEscape(p.name) + "\" type=\"" + std::string(1, static_cast<char>(p.type)) + "\"/>\n";
-    x += "    </signal>\n";
+    IntrospectedMember row{"signal", e.name, {{"org.varnik.DispId", hexId(e.dispid)}}, {}};
+    for (const Param& p : e.params) row.args.push_back({p.name, std::string(1, static_cast<char>(p.type))});
+    members.push_back(std::move(row));
   }
-  x += "  </interface>\n";
-  return x;
+  return introspectionXml(iface.busName(), {{"org.varnik.Guid", iface.guid}}, members);
 }
 
 Member withEnum(Member m, int paramIndex, std::string enumName) {

@@ -11,7 +11,6 @@
 // "in/out", and one of type Out<T>& is "out" only.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,60 +71,26 @@ struct Member {
   std::string outSignature() const;
 };
 
-namespace detail {
-
-// A value made from its owner on the first use and kept for the owner's life. Threads may ask
-// at once: each that finds none makes one, the first to finish wins and the others drop
-// theirs. A copy starts without the value and makes its own.
-template <class T>
-class Cached {
- public:
-  Cached() = default;
-  Cached(const Cached&) noexcept {}
-  Cached& operator=(const Cached&) noexcept {
-    reset();
-    return *this;
-  }
-  ~Cached() { reset(); }
-
-  template <class Make>
-  const T& get(Make&& make) const {
-    if (const T* p = value_.load(std::memory_order_acquire)) return *p;
-    auto made = std::make_unique<const T>(make());
-    const T* expected = nullptr;
-    if (value_.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel)) return *made.release();
-    return *expected;
-  }
-
- private:
-  void reset() { delete value_.exchange(nullptr); }
-  mutable std::atomic<const T*> value_{nullptr};
-};
-
-}  // namespace detail
-
+// An interface's name and rows are fixed when it is made; so is the index of its rows by bus
+// name, made there too, so that a call finds its member without building a text. The index
+// holds row positions, so a copy finds its own rows.
 struct Interface {
-  std::string name;  // "IVARNIK_FBH21"; on the bus "org.varnik.IVARNIK_FBH21"
-  std::string guid;
-  std::vector<Member> members;
+  Interface(std::string name, std::string guid, std::vector<Member> members, std::int32_t cutTextResult = -9);
+
+  const std::string name;  // "IVARNIK_FBH21"; on the bus "org.varnik.IVARNIK_FBH21"
+  const std::string guid;
+  const std::vector<Member> members;
   // The code the object is told (AutomationObject::textCut) when a text of a member's reply
   // held U+0000 and was cut there.
-  std::int32_t cutTextResult = -9;
+  const std::int32_t cutTextResult;
 
-  // The bus name and the member look-up come from an index made on the first use of either,
-  // so a call finds its member without building a text: the name and the rows must not change
-  // once the interface is in use.
-  const std::string& busName() const { return lookup().busName; }
+  const std::string& busName() const { return busName_; }
   // The first row whose bus name (Member::busName) is `busMember`; nullptr when none.
   const Member* find(std::string_view busMember) const;
 
-  // The index itself (not for callers).
-  struct Lookup {
-    std::string busName;
-    std::vector<std::pair<std::string, const Member*>> byBusName;  // sorted, rows in order within a name
-  };
-  const Lookup& lookup() const;
-  detail::Cached<Lookup> lookup_{};
+ private:
+  std::string busName_;
+  std::vector<std::pair<std::string, std::size_t>> byBusName_;  // sorted, rows in order within a name
 };
 
 // Events: arguments in order; an in/out (by reference) argument is marked InOut, what a sink
@@ -138,15 +103,18 @@ struct Event {
 };
 
 struct EventInterface {
-  std::string name;
-  std::string guid;
-  std::vector<Event> events;
+  EventInterface(std::string name, std::string guid, std::vector<Event> events);
 
-  // "org.varnik." + name, made on the first use: the name must not change afterwards.
-  const std::string& busName() const;
+  const std::string name;
+  const std::string guid;
+  const std::vector<Event> events;
+
+  // "org.varnik." + name.
+  const std::string& busName() const { return busName_; }
   const Event* find(std::string_view event) const;
 
-  detail::Cached<std::string> busName_{};  // not for callers
+ private:
+  std::string busName_;
 };
 
 struct Enumeration {
@@ -183,6 +151,27 @@ std::string typeLibraryXml(const TypeLibrary& library);
 // GUID and every dispatch identifier as annotations.
 std::string introspectInterface(const Interface& iface);
 std::string introspectInterface(const EventInterface& iface);
+
+// The one writer of introspection XML: an <interface> element with its annotations, then one
+// line per method or signal with its annotations and arguments (self-closed when it has
+// none).
+struct IntrospectedArg {
+  std::string name;
+  std::string type;
+  const char* direction = nullptr;  // "in" or "out"; none for a signal's argument
+};
+struct IntrospectedAnnotation {
+  std::string name;
+  std::string value;
+};
+struct IntrospectedMember {
+  const char* element = "method";  // or "signal"
+  std::string name;
+  std::vector<IntrospectedAnnotation> annotations;
+  std::vector<IntrospectedArg> args;
+};
+std::string introspectionXml(std::string_view interfaceName, const std::vector<IntrospectedAnnotation>& annotations,
+                             const std::vector<IntrospectedMember>& members);
 // Escapes &, <, >, " for XML.
 std::string xmlEscape(std::string_view text);
 
