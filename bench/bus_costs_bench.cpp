@@ -175,17 +175,13 @@ void BM_ServerBesideMinimalService(benchmark::State& state) {
     return;
   }
 
-  const auto status = [](sd_bus_message* m) {
-    sd_bus_message_append(m, "iss", std::int32_t{kStatusCommand}, "", "");
-  };
+  const auto status = [](sd_bus_message* m) { sd_bus_message_append(m, "iss", std::int32_t{kStatusCommand}, "", ""); };
   std::int64_t failures = 0;
   // The three calls in turn, each first in every third round, so that whatever drifts during
   // the run or follows one call touches all of them alike.
   Clock::duration minimalTime{}, trivialTime{}, commandTime{};
   const std::function<void()> calls[] = {
-      [&] {
-        failures += !client.callOk(kMinimalName, kMinimalPath, kMinimalInterface, "Value");
-      },
+      [&] { failures += !client.callOk(kMinimalName, kMinimalPath, kMinimalInterface, "Value"); },
       [&] { failures += callInt(client, path, "lastError_Code") != 0; },
       [&] { failures += callInt(client, path, "execute_Command_01", status) != 0; },
   };

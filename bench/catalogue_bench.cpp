@@ -34,8 +34,8 @@ void BM_LookupEveryCodeAndLanguage(benchmark::State& state) {
     lookups += codes.size() * 5;
   }
   state.counters["codes"] = static_cast<double>(codes.size());
-  state.counters["per_lookup"] = benchmark::Counter(static_cast<double>(lookups),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_lookup"] =
+      benchmark::Counter(static_cast<double>(lookups), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LookupEveryCodeAndLanguage);
 
@@ -51,8 +51,8 @@ void BM_LookupDefaultText(benchmark::State& state) {
     }
     lookups += std::size(codes);
   }
-  state.counters["per_lookup"] = benchmark::Counter(static_cast<double>(lookups),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_lookup"] =
+      benchmark::Counter(static_cast<double>(lookups), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LookupDefaultText);
 

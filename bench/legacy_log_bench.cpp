@@ -23,7 +23,8 @@ void BM_CappedLogLine(benchmark::State& state) {
   const std::u16string folder = varnik::platform::fromUtf8(pattern + "/");
   const std::u16string line = u"[31.12.2026 12:00:00]: " + std::u16string(76, u'x');
   for (int i = 0; i < 2000; ++i) varnik::legacy::writeCappedLog(2000, folder, u"connectorLog.txt", line);
-  for (auto _ : state) benchmark::DoNotOptimize(varnik::legacy::writeCappedLog(2000, folder, u"connectorLog.txt", line));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(varnik::legacy::writeCappedLog(2000, folder, u"connectorLog.txt", line));
   std::filesystem::remove_all(pattern);
 }
 BENCHMARK(BM_CappedLogLine)->Unit(benchmark::kMicrosecond);

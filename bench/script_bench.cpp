@@ -126,8 +126,16 @@ double minimum(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_
 
 // Five repetitions each, so that the ratios compare the runs least disturbed by the rest of
 // the machine.
-BENCHMARK(Exchange_Pty)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ComputeStatistics("min", minimum);
-BENCHMARK(CustomCommand_Pty)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ComputeStatistics("min", minimum);
+BENCHMARK(Exchange_Pty)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ComputeStatistics("min", minimum);
+BENCHMARK(CustomCommand_Pty)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ComputeStatistics("min", minimum);
 BENCHMARK(Script_Pty)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ComputeStatistics("min", minimum);
 
 // Keeps the least real time per iteration of every benchmark over its repetitions.

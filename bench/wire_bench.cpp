@@ -96,7 +96,9 @@ const std::string kRequestData = "1\t2\t";
 const std::string kAnswerData = "0\tOK";
 constexpr int kComPort = 48;
 
-std::string requestBytes(std::uint8_t seq) { return codec::build_request(sim::Format::Type2, seq, kCommand, kRequestData); }
+std::string requestBytes(std::uint8_t seq) {
+  return codec::build_request(sim::Format::Type2, seq, kCommand, kRequestData);
+}
 std::string answerBytes(std::uint8_t seq, const std::string& data = kAnswerData) {
   return codec::build_answer(sim::Format::Type2, seq, kCommand, data, std::string(8, '\x80'));
 }

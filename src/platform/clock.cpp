@@ -12,8 +12,7 @@ class SystemClock final : public ClockSource {
  public:
   std::uint64_t nowMs() override {
     using namespace std::chrono;
-    return static_cast<std::uint64_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
   }
   LocalDateTime localNow() override {
     timespec ts{};
@@ -32,9 +31,7 @@ class SystemClock final : public ClockSource {
     d.isDst = tm.tm_isdst > 0;
     return d;
   }
-  void sleepMs(std::uint32_t ms) override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  }
+  void sleepMs(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
 
 SystemClock systemClock;

@@ -7,16 +7,16 @@
 namespace varnik::platform {
 
 struct LocalDateTime {
-  int year = 0, month = 0, day = 0;            // month 1..12, day 1..31
+  int year = 0, month = 0, day = 0;  // month 1..12, day 1..31
   int hour = 0, minute = 0, second = 0, millisecond = 0;
-  int dayOfWeek = 0;                           // 0 = Sunday
+  int dayOfWeek = 0;  // 0 = Sunday
   bool isDst = false;
 };
 
 class ClockSource {
  public:
   virtual ~ClockSource() = default;
-  virtual std::uint64_t nowMs() = 0;          // monotonic
+  virtual std::uint64_t nowMs() = 0;  // monotonic
   virtual LocalDateTime localNow() = 0;
   virtual void sleepMs(std::uint32_t ms) = 0;
 };

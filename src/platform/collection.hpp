@@ -82,9 +82,7 @@ class Collection : public CollectionBase {
   // Creates an item at the end and returns it.
   Item& Add() { return Insert(Count()); }
   // Creates an item before `index` (0..Count()) and returns it.
-  Item& Insert(int index) {
-    return static_cast<Item&>(insertItem(index, std::make_unique<Item>(this)));
-  }
+  Item& Insert(int index) { return static_cast<Item&>(insertItem(index, std::make_unique<Item>(this))); }
 
   Item& Items(int index) { return static_cast<Item&>(itemAt(index)); }
   const Item& Items(int index) const { return static_cast<const Item&>(itemAt(index)); }

@@ -181,5 +181,4 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes) {
   return ok;
 }
 
-
 }  // namespace varnik::platform

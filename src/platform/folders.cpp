@@ -71,8 +71,10 @@ std::optional<std::u16string> Folders::userDir(const std::string& name) {
       std::string v = line.substr(key.size());
       if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
       std::u16string path = fromUtf8(v);
-      if (path.compare(0, 6, u"$HOME/") == 0) path = *h + path.substr(6);
-      else if (path == u"$HOME") path = *h;
+      if (path.compare(0, 6, u"$HOME/") == 0)
+        path = *h + path.substr(6);
+      else if (path == u"$HOME")
+        path = *h;
       if (!path.empty() && path[0] == u'/') return withDelimiter(path);
     }
   }

@@ -34,8 +34,7 @@ void setDefaultFormatSettings(const FormatSettings& settings) {
 
 void resetFormatSettings() { formatSettings() = defaultFormatSettings(); }
 
-ScopedFormatSettings::ScopedFormatSettings(const FormatSettings& temporary)
-    : saved_(formatSettings()) {
+ScopedFormatSettings::ScopedFormatSettings(const FormatSettings& temporary) : saved_(formatSettings()) {
   formatSettings() = temporary;
 }
 
@@ -80,22 +79,44 @@ std::u16string formatDateTime(std::u16string_view format, const LocalDateTime& v
     }
     switch (lc) {
       case u'y':
-        if (run >= 3) appendNumber(out, v.year, 4);
-        else appendNumber(out, v.year % 100, 2);
+        if (run >= 3)
+          appendNumber(out, v.year, 4);
+        else
+          appendNumber(out, v.year % 100, 2);
         break;
       case u'm':
-        if (afterHour) appendNumber(out, v.minute, run >= 2 ? 2 : 1);
-        else appendNumber(out, v.month, run >= 2 ? 2 : 1);
+        if (afterHour)
+          appendNumber(out, v.minute, run >= 2 ? 2 : 1);
+        else
+          appendNumber(out, v.month, run >= 2 ? 2 : 1);
         afterHour = false;
         break;
-      case u'd': appendNumber(out, v.day, run >= 2 ? 2 : 1); break;
-      case u'h': appendNumber(out, v.hour, run >= 2 ? 2 : 1); afterHour = true; break;
-      case u'n': appendNumber(out, v.minute, run >= 2 ? 2 : 1); afterHour = false; break;
-      case u's': appendNumber(out, v.second, run >= 2 ? 2 : 1); break;
-      case u'z': appendNumber(out, v.millisecond, run >= 3 ? 3 : 1); break;
-      case u'/': out.append(run, fs.DateSeparator); break;
-      case u':': out.append(run, fs.TimeSeparator); break;
-      default: out.append(run, c); break;
+      case u'd':
+        appendNumber(out, v.day, run >= 2 ? 2 : 1);
+        break;
+      case u'h':
+        appendNumber(out, v.hour, run >= 2 ? 2 : 1);
+        afterHour = true;
+        break;
+      case u'n':
+        appendNumber(out, v.minute, run >= 2 ? 2 : 1);
+        afterHour = false;
+        break;
+      case u's':
+        appendNumber(out, v.second, run >= 2 ? 2 : 1);
+        break;
+      case u'z':
+        appendNumber(out, v.millisecond, run >= 3 ? 3 : 1);
+        break;
+      case u'/':
+        out.append(run, fs.DateSeparator);
+        break;
+      case u':':
+        out.append(run, fs.TimeSeparator);
+        break;
+      default:
+        out.append(run, c);
+        break;
     }
     i += run;
   }

@@ -49,8 +49,7 @@ class ScopedFormatSettings {
 // the settings; text in single or double quotes is copied as it stands. "m" or "mm"
 // right after an hour token means minutes, so that "hh:mm" writes a time; anywhere else it
 // is the month.
-std::u16string formatDateTime(std::u16string_view format, const LocalDateTime& value,
-                              const FormatSettings& settings);
+std::u16string formatDateTime(std::u16string_view format, const LocalDateTime& value, const FormatSettings& settings);
 std::u16string formatDateTime(std::u16string_view format, const LocalDateTime& value);
 // The date in ShortDateFormat, a blank, and the time in LongTimeFormat.
 std::u16string dateTimeToStr(const LocalDateTime& value, const FormatSettings& settings);

@@ -67,7 +67,8 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
     if (!t.empty() && t.front() == u'[') {
       std::size_t close = t.find(u']');
       line.isSection = true;
-      line.section = std::u16string(trimProfile(t.substr(1, close == std::u16string_view::npos ? t.size() - 1 : close - 1)));
+      line.section =
+          std::u16string(trimProfile(t.substr(1, close == std::u16string_view::npos ? t.size() - 1 : close - 1)));
     } else if (!t.empty() && t.front() != u';' && t.front() != u'#') {
       std::size_t eq = t.find(u'=');
       if (eq != std::u16string_view::npos && eq > 0) {
@@ -111,8 +112,7 @@ std::u16string IniFile::ReadString(std::u16string_view section, std::u16string_v
   return lines_[k].value;
 }
 
-std::int64_t IniFile::ReadInteger(std::u16string_view section, std::u16string_view key,
-                                  std::int64_t def) const {
+std::int64_t IniFile::ReadInteger(std::u16string_view section, std::u16string_view key, std::int64_t def) const {
   std::size_t h = findSection(section);
   if (h == npos) return def;
   std::size_t k = findKey(h, key);
@@ -125,8 +125,7 @@ bool IniFile::ReadBool(std::u16string_view section, std::u16string_view key, boo
   return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-bool IniFile::WriteString(std::u16string_view section, std::u16string_view key,
-                          std::u16string_view value) {
+bool IniFile::WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
   const std::u16string name(trimProfile(key));
   const std::u16string val(trimProfile(value));
   for (std::u16string_view part : {trimProfile(section), std::u16string_view(name), std::u16string_view(val)})

@@ -20,11 +20,9 @@ class IniFile {
 
   const std::string& FileName() const { return path_; }
 
-  std::u16string ReadString(std::u16string_view section, std::u16string_view key,
-                            std::u16string_view def) const;
+  std::u16string ReadString(std::u16string_view section, std::u16string_view key, std::u16string_view def) const;
   // Decimal, or hexadecimal with a leading "$" or "0x"; anything else gives the default.
-  std::int64_t ReadInteger(std::u16string_view section, std::u16string_view key,
-                           std::int64_t def) const;
+  std::int64_t ReadInteger(std::u16string_view section, std::u16string_view key, std::int64_t def) const;
   // "0" is false, any other integer true; a non-number gives the default.
   bool ReadBool(std::u16string_view section, std::u16string_view key, bool def) const;
 

@@ -43,8 +43,7 @@ bool ipv4Default(std::istringstream& f) {
 // destination prefix-length source source-length next-hop metric refcount use flags iface
 bool ipv6Default(std::istringstream& f) {
   std::string destination, prefix, source, sourcePrefix, nextHop, metric, refCount, use, flags, iface;
-  if (!(f >> destination >> prefix >> source >> sourcePrefix >> nextHop >> metric >> refCount >> use >> flags >>
-        iface))
+  if (!(f >> destination >> prefix >> source >> sourcePrefix >> nextHop >> metric >> refCount >> use >> flags >> iface))
     return false;
   const unsigned bits = hexValue(flags);
   return iface != "lo" && destination == std::string(32, '0') && hexValue(prefix) == 0 && (bits & kRouteUp) != 0 &&

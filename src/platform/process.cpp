@@ -32,8 +32,8 @@ int pidfdKill(int pidfd) { return static_cast<int>(::syscall(SYS_pidfd_send_sign
 bool reap(int pidfd, bool block, int* exitCode) {
   siginfo_t info{};
   for (;;) {
-    const int r = ::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidfd), &info,
-                           WEXITED | (block ? 0 : WNOHANG));
+    const int r =
+        ::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidfd), &info, WEXITED | (block ? 0 : WNOHANG));
     if (r == 0) break;
     if (errno == EINTR) continue;
     return errno == ECHILD;
@@ -76,8 +76,8 @@ struct SpawnSetup {
     sigset_t none, all;
     sigemptyset(&none);
     sigfillset(&all);
-    error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                                      POSIX_SPAWN_SETSIGDEF);
+    error =
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     if (error == 0) error = posix_spawnattr_setpgroup(&attributes, 0);
     if (error == 0) error = posix_spawnattr_setsigmask(&attributes, &none);
     if (error == 0) error = posix_spawnattr_setsigdefault(&attributes, &all);
@@ -166,8 +166,7 @@ void Process::release() {
   orphans().sweep();
 }
 
-int Process::start(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::string& folder) {
+int Process::start(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder) {
   release();
   ended_ = false;
   exitCode_ = -1;

@@ -53,8 +53,8 @@ struct SerialLineSettings {
   std::uint8_t byteSize = 8;  // 5..8
   std::uint8_t parity = 0;
   std::uint8_t stopBits = 0;
-  bool xonXoff = false;       // software flow control (reported; configure() turns it off)
-  bool rtsCts = false;        // hardware flow control (reported; configure() turns it off)
+  bool xonXoff = false;  // software flow control (reported; configure() turns it off)
+  bool rtsCts = false;   // hardware flow control (reported; configure() turns it off)
   std::uint8_t xonChar = 0x11;
   std::uint8_t xoffChar = 0x13;
 };

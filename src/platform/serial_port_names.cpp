@@ -134,8 +134,7 @@ std::map<int, PortTarget> SerialPortNames::parse(std::string_view content, std::
     const std::string at = std::string(where) + ":" + std::to_string(number) + ": ";
     const std::size_t eq = line.find('=');
     const std::string_view key = trimmed(line.substr(0, eq));
-    const std::optional<int> port =
-        key.substr(0, 3) == "COM" ? portNumber(key.substr(3)) : std::nullopt;
+    const std::optional<int> port = key.substr(0, 3) == "COM" ? portNumber(key.substr(3)) : std::nullopt;
     if (eq == std::string_view::npos || !port) {
       ignored.push_back(at + "not a line COM<n>=<device path> with n from 1 to 2147483647; ignored");
       continue;
@@ -149,8 +148,8 @@ std::map<int, PortTarget> SerialPortNames::parse(std::string_view content, std::
     if (hasControlCharacter(value)) {
       target.problem = at + "the device of COM" + std::to_string(*port) + " holds a control character";
     } else if (value.empty() || value.front() != '/') {
-      target.problem = at + "the device of COM" + std::to_string(*port) + " is not an absolute path: \"" +
-                       std::string(value) + "\"";
+      target.problem =
+          at + "the device of COM" + std::to_string(*port) + " is not an absolute path: \"" + std::string(value) + "\"";
     } else {
       target.path = std::string(value);
       continue;

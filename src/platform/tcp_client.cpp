@@ -67,9 +67,7 @@ bool reservedInvalid(std::string_view host) {
 
 TcpClient::~TcpClient() { disconnect(); }
 
-void TcpClient::fail(const std::string& what, int err) {
-  lastError_ = what + ": " + std::strerror(err);
-}
+void TcpClient::fail(const std::string& what, int err) { lastError_ = what + ": " + std::strerror(err); }
 
 bool TcpClient::connect(const std::string& host, std::uint16_t port) {
   disconnect();
@@ -243,8 +241,10 @@ std::size_t TcpClient::write(const void* buffer, std::size_t n) {
       pollfd p{fd_.get(), POLLOUT, 0};
       const int r = pollUnlessRaised(p, writeTimeoutMs_ > 0 ? writeTimeoutMs_ : -1, cancel_);
       if (r > 0) continue;
-      if (r == 0) lastError_ = "write timed out";
-      else fail("poll", errno);
+      if (r == 0)
+        lastError_ = "write timed out";
+      else
+        fail("poll", errno);
       break;
     }
     const int e = errno;

@@ -7,8 +7,7 @@ std::string toUtf8(std::u16string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
@@ -38,9 +37,7 @@ std::u16string fromUtf8(std::string_view text) {
   out.reserve(text.size());
   std::size_t i = 0;
   const std::size_t n = text.size();
-  auto cont = [&](std::size_t k) {
-    return k < n && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80;
-  };
+  auto cont = [&](std::size_t k) { return k < n && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80; };
   while (i < n) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
     char32_t c = 0xFFFD;
@@ -55,8 +52,7 @@ std::u16string fromUtf8(std::string_view text) {
       len = 3;
       if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
     } else if (b >= 0xF0 && b < 0xF5 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-      c = ((b & 0x07) << 18) | ((text[i + 1] & 0x3F) << 12) | ((text[i + 2] & 0x3F) << 6) |
-          (text[i + 3] & 0x3F);
+      c = ((b & 0x07) << 18) | ((text[i + 1] & 0x3F) << 12) | ((text[i + 2] & 0x3F) << 6) | (text[i + 3] & 0x3F);
       len = 4;
       if (c < 0x10000 || c > 0x10FFFF) c = 0xFFFD;
     }
@@ -149,8 +145,8 @@ bool sameTextAscii(std::u16string_view a, std::u16string_view b) {
 std::u16string intToStr(long long value) {
   char16_t buf[24];
   int n = 0;
-  unsigned long long v = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                   : static_cast<unsigned long long>(value);
+  unsigned long long v =
+      value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
   do {
     buf[n++] = static_cast<char16_t>(u'0' + v % 10);
     v /= 10;

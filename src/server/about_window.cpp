@@ -31,9 +31,9 @@ namespace {
 
 constexpr int kWidth = 327;
 constexpr int kHeight = 180;
-constexpr int kMargin = 8;       // between the window's edge and a label
-constexpr int kGap = 6;          // between two widgets of one row
-constexpr int kLabelInset = 3;   // FLTK draws a left-aligned label this far in from each side of its box
+constexpr int kMargin = 8;        // between the window's edge and a label
+constexpr int kGap = 6;           // between two widgets of one row
+constexpr int kLabelInset = 3;    // FLTK draws a left-aligned label this far in from each side of its box
 constexpr int kBevelWidth = 313;  // in the window's designed width, so 7 px from each edge
 constexpr int kOkX = 221, kOkWidth = 100;
 constexpr int kOkRightMargin = kWidth - kOkX - kOkWidth;

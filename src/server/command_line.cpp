@@ -12,9 +12,12 @@ struct Switch {
 };
 
 constexpr Switch kSwitches[] = {
-    {"AUTOMATION", StartMode::Automation},     {"EMBEDDING", StartMode::Automation},
-    {"REGSERVER", StartMode::RegServer},       {"UNREGSERVER", StartMode::UnregServer},
-    {"REGSERVERPERUSER", StartMode::RegServerPerUser}, {"UNREGSERVERPERUSER", StartMode::UnregServerPerUser},
+    {"AUTOMATION", StartMode::Automation},
+    {"EMBEDDING", StartMode::Automation},
+    {"REGSERVER", StartMode::RegServer},
+    {"UNREGSERVER", StartMode::UnregServer},
+    {"REGSERVERPERUSER", StartMode::RegServerPerUser},
+    {"UNREGSERVERPERUSER", StartMode::UnregServerPerUser},
 };
 
 // Taken exactly as written, like any Linux program's.

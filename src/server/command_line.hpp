@@ -8,15 +8,15 @@
 namespace varnik::server {
 
 enum class StartMode {
-  Tray,                // no switch: a tray application until "Exit"
-  Automation,          // AUTOMATION or EMBEDDING: started by the bus for a client
-  RegServer,           // the activation and interface files for the machine
+  Tray,        // no switch: a tray application until "Exit"
+  Automation,  // AUTOMATION or EMBEDDING: started by the bus for a client
+  RegServer,   // the activation and interface files for the machine
   UnregServer,
-  RegServerPerUser,    // the same for the current user
+  RegServerPerUser,  // the same for the current user
   UnregServerPerUser,
-  Help,                // --help, -h: the usage on standard output
-  Version,             // --version: the program's version on standard output
-  Bad,                 // anything else
+  Help,     // --help, -h: the usage on standard output
+  Version,  // --version: the program's version on standard output
+  Bad,      // anything else
 };
 
 struct CommandLine {

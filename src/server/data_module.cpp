@@ -71,12 +71,10 @@ struct KeyRow {
     u"" name, [](IniFile& f, const S& s) { f.WriteBool(kSection, u"" name, s.field); }, \
         [](const IniFile& f, S& s) { s.field = f.ReadBool(kSection, u"" name, def); }   \
   }
-#define VARNIK_INT_KEY(name, field, def)                                                   \
-  KeyRow {                                                                                 \
-    u"" name, [](IniFile& f, const S& s) { f.WriteInteger(kSection, u"" name, s.field); }, \
-        [](const IniFile& f, S& s) {                                                       \
-          s.field = static_cast<std::int32_t>(f.ReadInteger(kSection, u"" name, def));     \
-        }                                                                                  \
+#define VARNIK_INT_KEY(name, field, def)                                                                            \
+  KeyRow {                                                                                                          \
+    u"" name, [](IniFile& f, const S& s) { f.WriteInteger(kSection, u"" name, s.field); },                          \
+        [](const IniFile& f, S& s) { s.field = static_cast<std::int32_t>(f.ReadInteger(kSection, u"" name, def)); } \
   }
 #define VARNIK_TEXT_KEY(name, field, def)                                                 \
   KeyRow {                                                                                \
@@ -121,7 +119,7 @@ const KeyRow kKeys[] = {
      },
      [](const IniFile& f, S& s) {
        s.TransportProtocol = f.ReadInteger(kSection, u"TransportProtocol", 1) == 2 ? TTransportProtocol::ctc_TCPIP
-                                                                                  : TTransportProtocol::ctc_RS232;
+                                                                                   : TTransportProtocol::ctc_RS232;
      }},
     VARNIK_TEXT_KEY("Tracking_Mode_Path", Tracking_Mode.Path, u"VARNIK_Log"),
     VARNIK_TEXT_KEY("Tracking_Mode_FileName", Tracking_Mode.FileName, u"varnik_Log.txt"),
@@ -154,20 +152,61 @@ const KeyRow kKeys[] = {
 #undef VARNIK_TEXT_KEY
 
 constexpr const char16_t* kSystemInfoKeys[] = {
-    u"Folders.AppData", u"Folders.Common.AppData", u"Folders.Common.Desktop.Directory", u"Folders.Common.Favorites",
-    u"Folders.Common.Files", u"Folders.Common.Programs", u"Folders.Common.Startmenu", u"Folders.Common.Startup",
-    u"Folders.Cookies", u"Folders.Current", u"Folders.Desktop", u"Folders.Desktop.Directory", u"Folders.Favorites",
-    u"Folders.Fonts", u"Folders.History", u"Folders.InternetCache", u"Folders.Nethood", u"Folders.Personal",
-    u"Folders.Printhood", u"Folders.Profile", u"Folders.ProgramFiles", u"Folders.Recent", u"Folders.SendTo",
-    u"Folders.StartMenu", u"Folders.Startup", u"Folders.System", u"Folders.Temp", u"Folders.Templates",
-    u"Folders.Windows", u"Identification.DomainName", u"Identification.IPAddress",
-    u"Identification.LocalComputerName", u"Identification.LocalUserName", u"Identification.LocalWorkgroup",
-    u"OS.OSVersion", u"OS.Product.ID", u"OS.Product.Name", u"OS.Product.Type", u"OS.ServicePackVersion",
-    u"OS.Version.Build", u"OS.Version.CSDString", u"OS.Version.Major", u"OS.Version.Minor",
-    u"System.WorkArea.Bottom", u"System.WorkArea.Left", u"System.WorkArea.Right", u"System.WorkArea.Top",
-    u"Memory.Free.PageFileMemory", u"Memory.Free.PhysicalMemory", u"Memory.Free.VirtualMemory",
-    u"Memory.Swap.FileSize", u"Memory.Swap.FileUsage", u"Memory.Total.PageFileMemory",
-    u"Memory.Total.PhysicalMemory", u"Memory.Total.VirtualMemory",
+    u"Folders.AppData",
+    u"Folders.Common.AppData",
+    u"Folders.Common.Desktop.Directory",
+    u"Folders.Common.Favorites",
+    u"Folders.Common.Files",
+    u"Folders.Common.Programs",
+    u"Folders.Common.Startmenu",
+    u"Folders.Common.Startup",
+    u"Folders.Cookies",
+    u"Folders.Current",
+    u"Folders.Desktop",
+    u"Folders.Desktop.Directory",
+    u"Folders.Favorites",
+    u"Folders.Fonts",
+    u"Folders.History",
+    u"Folders.InternetCache",
+    u"Folders.Nethood",
+    u"Folders.Personal",
+    u"Folders.Printhood",
+    u"Folders.Profile",
+    u"Folders.ProgramFiles",
+    u"Folders.Recent",
+    u"Folders.SendTo",
+    u"Folders.StartMenu",
+    u"Folders.Startup",
+    u"Folders.System",
+    u"Folders.Temp",
+    u"Folders.Templates",
+    u"Folders.Windows",
+    u"Identification.DomainName",
+    u"Identification.IPAddress",
+    u"Identification.LocalComputerName",
+    u"Identification.LocalUserName",
+    u"Identification.LocalWorkgroup",
+    u"OS.OSVersion",
+    u"OS.Product.ID",
+    u"OS.Product.Name",
+    u"OS.Product.Type",
+    u"OS.ServicePackVersion",
+    u"OS.Version.Build",
+    u"OS.Version.CSDString",
+    u"OS.Version.Major",
+    u"OS.Version.Minor",
+    u"System.WorkArea.Bottom",
+    u"System.WorkArea.Left",
+    u"System.WorkArea.Right",
+    u"System.WorkArea.Top",
+    u"Memory.Free.PageFileMemory",
+    u"Memory.Free.PhysicalMemory",
+    u"Memory.Free.VirtualMemory",
+    u"Memory.Swap.FileSize",
+    u"Memory.Swap.FileUsage",
+    u"Memory.Total.PageFileMemory",
+    u"Memory.Total.PhysicalMemory",
+    u"Memory.Total.VirtualMemory",
 };
 static_assert(std::size(kSystemInfoKeys) == 55);
 

@@ -51,9 +51,12 @@ device::TPacketFormat TVARNIK_FBH21::packetFormat() { return dm_->FiscalDevice1.
 bool TVARNIK_FBH21::transportOpen() {
   device::TFiscalDevice& d = dm_->FiscalDevice1;
   switch (d.CommunicationType()) {
-    case device::TCommunicationType::ct_RS232: return d.RS232().Active();
-    case device::TCommunicationType::ct_TCPIP: return d.TCPIP().Active();
-    default: return false;
+    case device::TCommunicationType::ct_RS232:
+      return d.RS232().Active();
+    case device::TCommunicationType::ct_TCPIP:
+      return d.TCPIP().Active();
+    default:
+      return false;
   }
 }
 
@@ -199,7 +202,8 @@ std::int32_t TVARNIK_FBH21::open_Port() {
           d.TCPIP().set_port(static_cast<std::uint16_t>(s.TCPIP_Port));
           tried = &d.TCPIP();
           return d.TCPIP().openConnection();
-        default: return codes::kBadTransport;
+        default:
+          return codes::kBadTransport;
       }
     } catch (...) {
       // The connectors raise when opening fails while their error container is in raise mode.
@@ -429,10 +433,16 @@ std::int32_t TVARNIK_FBH21::execute_Script(std::u16string input_Value) {
         engine.set_trimLine_BeforeExecution(true);
         engine.execute_Scrypt(script);
         switch (engine.engineStatus()) {
-          case device::TEngineStatus::es_Stopped: result = codes::kInterrupted; break;
-          case device::TEngineStatus::es_SuccesfullyFinished: result = 0; break;
+          case device::TEngineStatus::es_Stopped:
+            result = codes::kInterrupted;
+            break;
+          case device::TEngineStatus::es_SuccesfullyFinished:
+            result = 0;
+            break;
           // A run that did not finish never counts as a success.
-          default: result = errors().LastErrorCode() != 0 ? errors().LastErrorCode() : codes::kGeneral; break;
+          default:
+            result = errors().LastErrorCode() != 0 ? errors().LastErrorCode() : codes::kGeneral;
+            break;
         }
       }
     }

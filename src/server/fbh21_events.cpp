@@ -33,8 +33,8 @@ void TVARNIK_FBH21::attachHandlers() {
   // The frames' texts are made only for a sink of the traffic events or the tracking log.
   d.TrafficWanted = [this] {
     const TComServer_GlobalSettings& s = dm_->settings();
-    return fLogIsPossible && (s.Tracking_Mode.Engaged ||
-                              heard(s.EventsMode.active_OnSendCommand || s.EventsMode.active_OnReceiveAnswer));
+    return fLogIsPossible &&
+           (s.Tracking_Mode.Engaged || heard(s.EventsMode.active_OnSendCommand || s.EventsMode.active_OnReceiveAnswer));
   };
   d.OnWait = [this](device::TFiscalDevice*, std::uint8_t waitMessage) {
     const TComServer_GlobalSettings& s = dm_->settings();
@@ -98,8 +98,8 @@ void TVARNIK_FBH21::log_Tracking(std::u16string_view entry) {
   // The command the entry records has run: its result and the last error stay, the lost
   // entry is told.
   fireIf(dm_->settings().EventsMode.active_OnError, "OnError",
-         {codes::kFileNotSaved, errors().get_ErrorMessageByCode(codes::kFileNotSaved) + u": " +
-                                    platform::fromUtf8(failure)});
+         {codes::kFileNotSaved,
+          errors().get_ErrorMessageByCode(codes::kFileNotSaved) + u": " + platform::fromUtf8(failure)});
 }
 
 }  // namespace varnik::server

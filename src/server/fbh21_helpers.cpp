@@ -15,9 +15,7 @@ std::u16string TVARNIK_FBH21::get_SystemInfo(std::u16string SearchValue) {
   return index >= 0 ? systemInfoValue(static_cast<std::size_t>(index)) : u"";
 }
 
-std::u16string TVARNIK_FBH21::get_SystemInfoSearchList() {
-  return dm_->systemInfo().Text();
-}
+std::u16string TVARNIK_FBH21::get_SystemInfoSearchList() { return dm_->systemInfo().Text(); }
 
 std::u16string TVARNIK_FBH21::rs232_COMPortList() {
   platform::StringList ports;
@@ -42,8 +40,8 @@ bool TVARNIK_FBH21::check_Internet() {
 
 bool TVARNIK_FBH21::itIs_SummerDT() { return common::TFDMisc::itIs_SummerDT(); }
 
-bool TVARNIK_FBH21::itIs_SummerDTFor(std::uint16_t aYear, std::uint16_t aMonth, std::uint16_t aDay,
-                                     std::uint16_t aHour, std::uint16_t aMin, std::uint16_t aSec) {
+bool TVARNIK_FBH21::itIs_SummerDTFor(std::uint16_t aYear, std::uint16_t aMonth, std::uint16_t aDay, std::uint16_t aHour,
+                                     std::uint16_t aMin, std::uint16_t aSec) {
   // An invalid date or time gives false (the utility component checks the moment).
   platform::LocalDateTime moment;
   moment.year = aYear;

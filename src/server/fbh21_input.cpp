@@ -1,6 +1,5 @@
 #include "server/fbh21_input.hpp"
 
-
 #include "common/utility/fd_misc.hpp"
 #include "common/utility/guarded.hpp"
 #include "device/description/value_text.hpp"
@@ -20,8 +19,10 @@ std::u16string rewriteScriptRow(std::u16string_view row, device::TPacketFormat f
                                 std::optional<std::int32_t>& lastCommand) {
   std::u16string text;
   for (char16_t c : row) {
-    if (c == u'\t') text += u"\\t";
-    else text.push_back(c);
+    if (c == u'\t')
+      text += u"\\t";
+    else
+      text.push_back(c);
   }
   // The special symbols, then "\t", "\n", "\r" (the utility component replaces these as well).
   text = common::TFDMisc::prepare_InputForSpecialSymbols(text);
@@ -33,10 +34,14 @@ std::u16string rewriteScriptRow(std::u16string_view row, device::TPacketFormat f
   }
   std::u16string escaped;
   for (char16_t c : text) {
-    if (c == u'\t') escaped += u"[\\t]";
-    else if (c == u'\n') escaped += u"[\\n]";
-    else if (c == u'\r') escaped += u"[\\r]";
-    else escaped.push_back(c);
+    if (c == u'\t')
+      escaped += u"[\\t]";
+    else if (c == u'\n')
+      escaped += u"[\\n]";
+    else if (c == u'\r')
+      escaped += u"[\\r]";
+    else
+      escaped.push_back(c);
   }
   return std::u16string(common::detail::trim(escaped));
 }

@@ -116,9 +116,12 @@ std::int32_t TVARNIK_FBH21::set_TransportType(TTransportProtocol Value) {
     return codes::kGeneral;
   }
   device::TCommunicationType type;
-  if (Value == TTransportProtocol::ctc_RS232) type = device::TCommunicationType::ct_RS232;
-  else if (Value == TTransportProtocol::ctc_TCPIP) type = device::TCommunicationType::ct_TCPIP;
-  else return codes::kGeneral;
+  if (Value == TTransportProtocol::ctc_RS232)
+    type = device::TCommunicationType::ct_RS232;
+  else if (Value == TTransportProtocol::ctc_TCPIP)
+    type = device::TCommunicationType::ct_TCPIP;
+  else
+    return codes::kGeneral;
   s.TransportProtocol = Value;
   dm_->FiscalDevice1.set_CommunicationType(type);
   fire_OnAfterChangeSettings(index::kTransportType);
@@ -197,7 +200,8 @@ bool TVARNIK_FBH21::isCurrentLog(const TTrackingMode& t, const std::u16string& f
 std::int32_t TVARNIK_FBH21::set_TrackingMode(bool Value) {
   const TComServer_GlobalSettings before = dm_->settings();
   dm_->settings().Tracking_Mode.Engaged = Value;
-  return saveAndAnnounce(before, index::kTracking, u"The program can't save to file the value of field \"Tracking_Mode.Engaged\".");
+  return saveAndAnnounce(before, index::kTracking,
+                         u"The program can't save to file the value of field \"Tracking_Mode.Engaged\".");
 }
 
 std::int32_t TVARNIK_FBH21::set_TrackingMode_Path(std::u16string Value) {
@@ -340,9 +344,12 @@ namespace {
 // The connector of the configured transport, or nullptr for any other transport.
 device::TConnector* configuredConnector(Tdm& dm) {
   switch (dm.settings().TransportProtocol) {
-    case TTransportProtocol::ctc_RS232: return &dm.FiscalDevice1.RS232();
-    case TTransportProtocol::ctc_TCPIP: return &dm.FiscalDevice1.TCPIP();
-    default: return nullptr;
+    case TTransportProtocol::ctc_RS232:
+      return &dm.FiscalDevice1.RS232();
+    case TTransportProtocol::ctc_TCPIP:
+      return &dm.FiscalDevice1.TCPIP();
+    default:
+      return nullptr;
   }
 }
 
@@ -371,9 +378,7 @@ const OnOpenSwitchRow& rowOf(TVARNIK_FBH21::OnOpenSwitch which) {
 
 }  // namespace
 
-bool TVARNIK_FBH21::onOpenSwitch(OnOpenSwitch which) {
-  return (dm_->FiscalDevice1.RS232().*rowOf(which).get)();
-}
+bool TVARNIK_FBH21::onOpenSwitch(OnOpenSwitch which) { return (dm_->FiscalDevice1.RS232().*rowOf(which).get)(); }
 void TVARNIK_FBH21::put_onOpenSwitch(OnOpenSwitch which, bool Value) {
   const OnOpenSwitchRow& row = rowOf(which);
   (dm_->FiscalDevice1.RS232().*row.set)(Value);
@@ -408,9 +413,7 @@ void TVARNIK_FBH21::put_read_TimeOutValue(std::uint16_t Value) {
   }
 }
 
-bool TVARNIK_FBH21::checkDeviceStatusOnCheckConnection() {
-  return dm_->settings().CheckDeviceStatusOnCheckConnection;
-}
+bool TVARNIK_FBH21::checkDeviceStatusOnCheckConnection() { return dm_->settings().CheckDeviceStatusOnCheckConnection; }
 void TVARNIK_FBH21::put_checkDeviceStatusOnCheckConnection(bool Value) {
   dm_->settings().CheckDeviceStatusOnCheckConnection = Value;
 }
@@ -435,15 +438,9 @@ std::int32_t TVARNIK_FBH21::tcpip_Port() {
 }
 
 bool TVARNIK_FBH21::trackingMode() { return dm_->settings().Tracking_Mode.Engaged; }
-std::u16string TVARNIK_FBH21::trackingMode_Path() {
-  return dm_->settings().Tracking_Mode.Path;
-}
-std::u16string TVARNIK_FBH21::trackingMode_FileName() {
-  return dm_->settings().Tracking_Mode.FileName;
-}
-std::int32_t TVARNIK_FBH21::trackingMode_RowLimit() {
-  return dm_->settings().Tracking_Mode.RowLimit;
-}
+std::u16string TVARNIK_FBH21::trackingMode_Path() { return dm_->settings().Tracking_Mode.Path; }
+std::u16string TVARNIK_FBH21::trackingMode_FileName() { return dm_->settings().Tracking_Mode.FileName; }
+std::int32_t TVARNIK_FBH21::trackingMode_RowLimit() { return dm_->settings().Tracking_Mode.RowLimit; }
 
 TTransportProtocol TVARNIK_FBH21::protocol_TransportType() {
   TComServer_GlobalSettings& s = dm_->settings();

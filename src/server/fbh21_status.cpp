@@ -18,8 +18,7 @@ int clampIndex(std::uint8_t index) { return std::min<int>(index, 7); }
 }  // namespace
 
 bool TVARNIK_FBH21::connectedStatusBit(int byteIndex, int bitIndex) {
-  return dm_->settings().Connected.toDevice &&
-         dm_->FiscalDevice1.lowLevel().get_sBytesState(byteIndex, bitIndex);
+  return dm_->settings().Connected.toDevice && dm_->FiscalDevice1.lowLevel().get_sBytesState(byteIndex, bitIndex);
 }
 
 bool TVARNIK_FBH21::connected_ToDevice() {
@@ -33,15 +32,11 @@ bool TVARNIK_FBH21::connected_ToDevice() {
   return linked;
 }
 
-bool TVARNIK_FBH21::connected_ToLAN() {
-  return dm_->settings().Connected.toLAN = check_Internet();
-}
+bool TVARNIK_FBH21::connected_ToLAN() { return dm_->settings().Connected.toLAN = check_Internet(); }
 
 std::int32_t TVARNIK_FBH21::lastError_Code() { return errors().LastErrorCode(); }
 
-std::u16string TVARNIK_FBH21::lastError_Message() {
-  return errors().LastErrorMessage();
-}
+std::u16string TVARNIK_FBH21::lastError_Message() { return errors().LastErrorMessage(); }
 
 std::uint32_t TVARNIK_FBH21::codePage() { return dm_->FiscalDevice1.dd().CodePage(); }
 
@@ -112,7 +107,7 @@ std::u16string TVARNIK_FBH21::last_Answer() {
 TPackagedMessageType TVARNIK_FBH21::type_PackagedMessage() {
   if (!dm_->settings().Connected.toDevice) return TPackagedMessageType::pmt_Unknown;
   return packetFormat() == device::TPacketFormat::protocol_Type1 ? TPackagedMessageType::pmt_01
-                                                                  : TPackagedMessageType::pmt_02;
+                                                                 : TPackagedMessageType::pmt_02;
 }
 
 std::int32_t TVARNIK_FBH21::count_StatusBytes() {
@@ -135,8 +130,8 @@ std::u16string TVARNIK_FBH21::get_SBit_Description(std::uint8_t byteIndex, std::
 }
 
 bool TVARNIK_FBH21::get_SBit_ErrorChecking(std::uint8_t byteIndex, std::uint8_t bitIndex) {
-  return dm_->FiscalDevice1.lowLevel().get_sBytesCheckingFor(
-                                   clampIndex(byteIndex), clampIndex(bitIndex), device::TErrorChecking::ccEndUser);
+  return dm_->FiscalDevice1.lowLevel().get_sBytesCheckingFor(clampIndex(byteIndex), clampIndex(bitIndex),
+                                                             device::TErrorChecking::ccEndUser);
 }
 
 bool TVARNIK_FBH21::set_SBit_ErrorChecking(std::uint8_t byteIndex, std::uint8_t bitIndex, bool Value) {

@@ -116,7 +116,8 @@ std::u16string osRelease(const std::string& key) {
     while (std::getline(in, line)) {
       if (line.compare(0, key.size() + 1, key + "=") != 0) continue;
       std::string v = line.substr(key.size() + 1);
-      if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+      if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
       return fromUtf8(v);
     }
     return {};
@@ -223,64 +224,64 @@ std::u16string none() { return {}; }
 // One source per search key, in the order of the data module's key list.
 const std::vector<Source>& sources() {
   static const std::vector<Source> table{
-      [] { return orEmpty(Folders::dataHome()); },           // Folders.AppData
-      [] { return orEmpty(Folders::commonAppData()); },      // Folders.Common.AppData
-      none,                                                  // Folders.Common.Desktop.Directory
-      none,                                                  // Folders.Common.Favorites
-      [] { return std::u16string(u"/usr/share/"); },         // Folders.Common.Files
-      [] { return std::u16string(u"/usr/share/applications/"); },  // Folders.Common.Programs
-      none,                                                  // Folders.Common.Startmenu
-      [] { return std::u16string(u"/etc/xdg/autostart/"); },       // Folders.Common.Startup
-      none,                                                  // Folders.Cookies
-      currentFolder,                                         // Folders.Current
-      [] { return orEmpty(Folders::userDir("DESKTOP")); },   // Folders.Desktop
-      [] { return orEmpty(Folders::userDir("DESKTOP")); },   // Folders.Desktop.Directory
-      none,                                                  // Folders.Favorites
-      [] { return std::u16string(u"/usr/share/fonts/"); },   // Folders.Fonts
-      none,                                                  // Folders.History
-      cacheHome,                                             // Folders.InternetCache
-      none,                                                  // Folders.Nethood
-      [] { return orEmpty(Folders::userDir("DOCUMENTS")); },  // Folders.Personal
-      none,                                                  // Folders.Printhood
-      [] { return orEmpty(Folders::home()); },               // Folders.Profile
-      [] { return std::u16string(u"/opt/"); },               // Folders.ProgramFiles
-      none,                                                  // Folders.Recent
-      none,                                                  // Folders.SendTo
-      [] { return under(Folders::dataHome(), u"applications/"); },  // Folders.StartMenu
-      [] { return under(Folders::configHome(), u"autostart/"); },   // Folders.Startup
-      [] { return std::u16string(u"/usr/lib/"); },           // Folders.System
-      tempFolder,                                            // Folders.Temp
-      [] { return orEmpty(Folders::userDir("TEMPLATES")); },  // Folders.Templates
-      [] { return std::u16string(u"/"); },                   // Folders.Windows
-      domainName,                                            // Identification.DomainName
-      ipAddress,                                             // Identification.IPAddress
-      hostName,                                              // Identification.LocalComputerName
-      userName,                                              // Identification.LocalUserName
-      none,                                                  // Identification.LocalWorkgroup
-      [] { return osRelease("PRETTY_NAME"); },               // OS.OSVersion
-      [] { return osRelease("ID"); },                        // OS.Product.ID
-      [] { return osRelease("NAME"); },                      // OS.Product.Name
-      productType,                                           // OS.Product.Type
-      none,                                                  // OS.ServicePackVersion
-      [] { return kernelVersionPart(2); },                   // OS.Version.Build
-      none,                                                  // OS.Version.CSDString
-      [] { return kernelVersionPart(0); },                   // OS.Version.Major
-      [] { return kernelVersionPart(1); },                   // OS.Version.Minor
-      [] { return workAreaPart(3); },                        // System.WorkArea.Bottom
-      [] { return workAreaPart(0); },                        // System.WorkArea.Left
-      [] { return workAreaPart(2); },                        // System.WorkArea.Right
-      [] { return workAreaPart(1); },                        // System.WorkArea.Top
+      [] { return orEmpty(Folders::dataHome()); },                           // Folders.AppData
+      [] { return orEmpty(Folders::commonAppData()); },                      // Folders.Common.AppData
+      none,                                                                  // Folders.Common.Desktop.Directory
+      none,                                                                  // Folders.Common.Favorites
+      [] { return std::u16string(u"/usr/share/"); },                         // Folders.Common.Files
+      [] { return std::u16string(u"/usr/share/applications/"); },            // Folders.Common.Programs
+      none,                                                                  // Folders.Common.Startmenu
+      [] { return std::u16string(u"/etc/xdg/autostart/"); },                 // Folders.Common.Startup
+      none,                                                                  // Folders.Cookies
+      currentFolder,                                                         // Folders.Current
+      [] { return orEmpty(Folders::userDir("DESKTOP")); },                   // Folders.Desktop
+      [] { return orEmpty(Folders::userDir("DESKTOP")); },                   // Folders.Desktop.Directory
+      none,                                                                  // Folders.Favorites
+      [] { return std::u16string(u"/usr/share/fonts/"); },                   // Folders.Fonts
+      none,                                                                  // Folders.History
+      cacheHome,                                                             // Folders.InternetCache
+      none,                                                                  // Folders.Nethood
+      [] { return orEmpty(Folders::userDir("DOCUMENTS")); },                 // Folders.Personal
+      none,                                                                  // Folders.Printhood
+      [] { return orEmpty(Folders::home()); },                               // Folders.Profile
+      [] { return std::u16string(u"/opt/"); },                               // Folders.ProgramFiles
+      none,                                                                  // Folders.Recent
+      none,                                                                  // Folders.SendTo
+      [] { return under(Folders::dataHome(), u"applications/"); },           // Folders.StartMenu
+      [] { return under(Folders::configHome(), u"autostart/"); },            // Folders.Startup
+      [] { return std::u16string(u"/usr/lib/"); },                           // Folders.System
+      tempFolder,                                                            // Folders.Temp
+      [] { return orEmpty(Folders::userDir("TEMPLATES")); },                 // Folders.Templates
+      [] { return std::u16string(u"/"); },                                   // Folders.Windows
+      domainName,                                                            // Identification.DomainName
+      ipAddress,                                                             // Identification.IPAddress
+      hostName,                                                              // Identification.LocalComputerName
+      userName,                                                              // Identification.LocalUserName
+      none,                                                                  // Identification.LocalWorkgroup
+      [] { return osRelease("PRETTY_NAME"); },                               // OS.OSVersion
+      [] { return osRelease("ID"); },                                        // OS.Product.ID
+      [] { return osRelease("NAME"); },                                      // OS.Product.Name
+      productType,                                                           // OS.Product.Type
+      none,                                                                  // OS.ServicePackVersion
+      [] { return kernelVersionPart(2); },                                   // OS.Version.Build
+      none,                                                                  // OS.Version.CSDString
+      [] { return kernelVersionPart(0); },                                   // OS.Version.Major
+      [] { return kernelVersionPart(1); },                                   // OS.Version.Minor
+      [] { return workAreaPart(3); },                                        // System.WorkArea.Bottom
+      [] { return workAreaPart(0); },                                        // System.WorkArea.Left
+      [] { return workAreaPart(2); },                                        // System.WorkArea.Right
+      [] { return workAreaPart(1); },                                        // System.WorkArea.Top
       [] { return number(memInfo("MemAvailable") + memInfo("SwapFree")); },  // Memory.Free.PageFileMemory
-      [] { return number(memInfo("MemAvailable")); },        // Memory.Free.PhysicalMemory
-      [] {                                                   // Memory.Free.VirtualMemory
+      [] { return number(memInfo("MemAvailable")); },                        // Memory.Free.PhysicalMemory
+      [] {                                                                   // Memory.Free.VirtualMemory
         const std::uint64_t total = totalVirtual(), used = usedVirtual();
         return number(total > used ? total - used : 0);
       },
-      [] { return number(memInfo("SwapTotal")); },           // Memory.Swap.FileSize
-      swapUsagePercent,                                      // Memory.Swap.FileUsage
+      [] { return number(memInfo("SwapTotal")); },                        // Memory.Swap.FileSize
+      swapUsagePercent,                                                   // Memory.Swap.FileUsage
       [] { return number(memInfo("MemTotal") + memInfo("SwapTotal")); },  // Memory.Total.PageFileMemory
-      [] { return number(memInfo("MemTotal")); },            // Memory.Total.PhysicalMemory
-      [] { return number(totalVirtual()); },                 // Memory.Total.VirtualMemory
+      [] { return number(memInfo("MemTotal")); },                         // Memory.Total.PhysicalMemory
+      [] { return number(totalVirtual()); },                              // Memory.Total.VirtualMemory
   };
   return table;
 }

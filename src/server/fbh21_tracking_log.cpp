@@ -100,8 +100,8 @@ bool log_Tracking(const TrackingTarget& target, std::u16string_view entry, std::
 }
 
 std::u16string trafficEntry(bool request, std::u16string_view dateAndTime, std::u16string_view repeat,
-                            std::u16string_view command, std::u16string_view hexHeader,
-                            std::u16string_view hexData, std::u16string_view hexFooter) {
+                            std::u16string_view command, std::u16string_view hexHeader, std::u16string_view hexData,
+                            std::u16string_view hexFooter) {
   std::u16string e = request ? u"[Request]" : u"[Answer ]";
   e.append(u";[").append(dateAndTime).append(u"];[").append(repeat).append(u"];[Command = ").append(command);
   e.append(u"]\t").append(hexHeader).append(hexData).append(hexFooter);

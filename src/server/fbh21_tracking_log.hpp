@@ -38,8 +38,8 @@ bool trackingFileAdoptable(const std::string& path, std::uint32_t codePage);
 // "[Request];[<date and time>];[<repeat>];[Command = <command>]" TAB header data footer;
 // the answer's tag is "[Answer ]", nine characters like the request's.
 std::u16string trafficEntry(bool request, std::u16string_view dateAndTime, std::u16string_view repeat,
-                            std::u16string_view command, std::u16string_view hexHeader,
-                            std::u16string_view hexData, std::u16string_view hexFooter);
+                            std::u16string_view command, std::u16string_view hexHeader, std::u16string_view hexData,
+                            std::u16string_view hexFooter);
 // "[Error Code = <code>]" TAB message.
 std::u16string errorEntry(std::int32_t code, std::u16string_view message);
 // "[Status bytes]:" CR LF "English:" CR LF and one line "<description>[<byte>,<bit>]: True"

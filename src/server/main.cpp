@@ -157,12 +157,18 @@ int main(int argc, char** argv) {
     case StartMode::Version:
       std::fputs(versionText().c_str(), stdout);
       return 0;
-    case StartMode::RegServer: return registerOrRemove(false, true);
-    case StartMode::UnregServer: return registerOrRemove(false, false);
-    case StartMode::RegServerPerUser: return registerOrRemove(true, true);
-    case StartMode::UnregServerPerUser: return registerOrRemove(true, false);
-    case StartMode::Automation: return serve(true);
-    case StartMode::Tray: break;
+    case StartMode::RegServer:
+      return registerOrRemove(false, true);
+    case StartMode::UnregServer:
+      return registerOrRemove(false, false);
+    case StartMode::RegServerPerUser:
+      return registerOrRemove(true, true);
+    case StartMode::UnregServerPerUser:
+      return registerOrRemove(true, false);
+    case StartMode::Automation:
+      return serve(true);
+    case StartMode::Tray:
+      break;
   }
   return serve(false);
 }

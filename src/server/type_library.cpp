@@ -26,12 +26,14 @@ TypeLibrary makeLibrary() {
   lib.majorVersion = 1;
   lib.minorVersion = 0;
   lib.enumerations = {
-      Enumeration{"TTransportProtocol", guids::kTTransportProtocol, {{"ctc_Unknown", 0}, {"ctc_RS232", 1}, {"ctc_TCPIP", 2}}},
+      Enumeration{
+          "TTransportProtocol", guids::kTTransportProtocol, {{"ctc_Unknown", 0}, {"ctc_RS232", 1}, {"ctc_TCPIP", 2}}},
       Enumeration{"TDeviceTypes", guids::kTDeviceTypes, {{"dtc_Unknown", 0}, {"dtc_ECR", 1}, {"dtc_FiscalPrinter", 2}}},
       Enumeration{"TDeviceModel",
                   guids::kTDeviceModel,
                   {{"mc_Unknown", 0}, {"mc_MR_230X", 1}, {"mc_KT_420X", 2}, {"mc_KT_810X", 3}}},
-      Enumeration{"TPackagedMessageType", guids::kTPackagedMessageType, {{"pmt_Unknown", 0}, {"pmt_01", 1}, {"pmt_02", 2}}},
+      Enumeration{
+          "TPackagedMessageType", guids::kTPackagedMessageType, {{"pmt_Unknown", 0}, {"pmt_01", 1}, {"pmt_02", 2}}},
   };
   const Interface& fbh21 = TVARNIK_FBH21::dispatchTable();
   const EventInterface& fbh21Events = TVARNIK_FBH21::eventTable();

@@ -5,8 +5,8 @@
 namespace varnik::server {
 
 namespace automation = platform::automation;
-using automation::Dispatch;
 using automation::Direction;
+using automation::Dispatch;
 using automation::Param;
 using automation::VarType;
 using C = TVARNIK_FBH21;
@@ -75,9 +75,9 @@ const automation::Interface& TVARNIK_FBH21::dispatchTable() {
           propertyGet<&C::trackingMode_RowLimit>("trackingMode_RowLimit", 0xEF, 2000),
           withEnum(propertyGet<&C::device_Type>("device_Type", 0xF0, TDeviceTypes::dtc_FiscalPrinter), -1,
                    "TDeviceTypes"),
-          withEnum(propertyGet<&C::protocol_TransportType>("protocol_TransportType", 0xF1,
-                                                           TTransportProtocol::ctc_RS232),
-                   -1, "TTransportProtocol"),
+          withEnum(
+              propertyGet<&C::protocol_TransportType>("protocol_TransportType", 0xF1, TTransportProtocol::ctc_RS232),
+              -1, "TTransportProtocol"),
           propertyGet<&C::device_Number_Serial>("device_Number_Serial", 0xF2),
           propertyGet<&C::device_Number_FMemory>("device_Number_FMemory", 0xF3),
           propertyGet<&C::device_DistributorCode>("device_DistributorCode", 0xF4),
@@ -101,8 +101,7 @@ const automation::Interface& TVARNIK_FBH21::dispatchTable() {
           propertyGet<&C::eventSwitch<&E::active_OnFirstProgress_Complete>>("active_OnFirstProgress_Complete", 0x105),
           propertyGet<&C::eventSwitch<&E::active_OnSecondProgress_Init>>("active_OnSecondProgress_Init", 0x106),
           propertyGet<&C::eventSwitch<&E::active_OnSecondProgress_Loop>>("active_OnSecondProgress_Loop", 0x107),
-          propertyGet<&C::eventSwitch<&E::active_OnSecondProgress_Complete>>("active_OnSecondProgress_Complete",
-                                                                           0x108),
+          propertyGet<&C::eventSwitch<&E::active_OnSecondProgress_Complete>>("active_OnSecondProgress_Complete", 0x108),
           propertyGet<&C::eventSwitch<&E::active_OnSendCommand>>("active_OnSendCommand", 0x109),
           propertyGet<&C::eventSwitch<&E::active_OnWait>>("active_OnWait", 0x10A),
           propertyGet<&C::eventSwitch<&E::active_OnReceiveAnswer>>("active_OnReceiveAnswer", 0x10B),
@@ -146,27 +145,32 @@ const automation::Interface& TVARNIK_FBH21::dispatchTable() {
           method<&C::set_TCPIP>("set_TCPIP", 0x127, {"IPAddress", "Port"}, kGeneral),
           method<&C::set_RS232>("set_RS232", 0x128, {"ComPort", "BaudRate"}, kGeneral),
           method<&C::set_SBit_ErrorChecking>("set_SBit_ErrorChecking", 0x129, {"byteIndex", "bitIndex", "Value"}),
-          method<&C::set_RS232_Timeouts>("set_RS232_Timeouts", 0x12A,
-                                         {"ReadIntervalTimeout", "ReadTotalTimeoutMultiplier",
-                                          "ReadTotalTimeoutConstant", "WriteTotalTimeoutMultiplier",
-                                          "WriteTotalTimeoutConstant"}, kGeneral),
+          method<&C::set_RS232_Timeouts>(
+              "set_RS232_Timeouts", 0x12A,
+              {"ReadIntervalTimeout", "ReadTotalTimeoutMultiplier", "ReadTotalTimeoutConstant",
+               "WriteTotalTimeoutMultiplier", "WriteTotalTimeoutConstant"},
+              kGeneral),
           method<&C::set_ScriptEvents>("set_ScriptEvents", 0x12B,
                                        {"active_OnBeforeScriptExecute", "active_OnScriptRowExecute",
-                                        "active_OnAfterScriptExecute", "save_ToSettings"}, kGeneral),
+                                        "active_OnAfterScriptExecute", "save_ToSettings"},
+                                       kGeneral),
           method<&C::set_FirstProgressEvents>("set_FirstProgressEvents", 0x12C,
                                               {"active_OnFirstProgress_Init", "active_OnFirstProgress_Loop",
-                                               "active_OnFirstProgress_Complete", "save_ToSettings"}, kGeneral),
+                                               "active_OnFirstProgress_Complete", "save_ToSettings"},
+                                              kGeneral),
           method<&C::set_SecondProgressEvents>("set_SecondProgressEvents", 0x12D,
                                                {"active_OnSecondProgress_Init", "active_OnSecondProgress_Loop",
-                                                "active_OnSecondProgress_Complete", "save_ToSettings"}, kGeneral),
+                                                "active_OnSecondProgress_Complete", "save_ToSettings"},
+                                               kGeneral),
           method<&C::set_CommunicationEvents>("set_CommunicationEvents", 0x12E,
                                               {"active_OnSendCommand", "active_OnWait", "active_OnReceiveAnswer",
-                                               "active_OnStatusChange", "active_OnError", "save_ToSettings"}, kGeneral),
-          method<&C::set_BehaviorOnOpenClose>("set_BehaviorOnOpenClose", 0x12F,
-                                              {"register_ActiveObjectOnStart", "save_Settings_AfterOpenConnection",
-                                               "active_EventOnAfterOpenConnection",
-                                               "active_EventOnAfterCloseConnection",
-                                               "active_EventOnAfterSettingsChange"}, kGeneral),
+                                               "active_OnStatusChange", "active_OnError", "save_ToSettings"},
+                                              kGeneral),
+          method<&C::set_BehaviorOnOpenClose>(
+              "set_BehaviorOnOpenClose", 0x12F,
+              {"register_ActiveObjectOnStart", "save_Settings_AfterOpenConnection", "active_EventOnAfterOpenConnection",
+               "active_EventOnAfterCloseConnection", "active_EventOnAfterSettingsChange"},
+              kGeneral),
           // Connection, commands and scripts.
           method<&C::open_Connection>("open_Connection", 0x130, {}, kGeneral),
           method<&C::CLOSE_CONNECTION>("CLOSE_CONNECTION", 0x131, {}, kGeneral),
@@ -192,8 +196,8 @@ const automation::EventInterface& TVARNIK_FBH21::eventTable() {
     auto in = [](const char* name, VarType type = VarType::Int32) { return Param{name, type, Direction::In, {}}; };
     // A text passed by reference: what a sink writes into it is ignored.
     auto ref = [](const char* name) { return Param{name, VarType::Text, Direction::InOut, {}}; };
-    const std::vector<Param> traffic{ref("command"),    ref("DateAndTime"), ref("repeat_Value"), ref("hex_Header"),
-                                     ref("hex_Data"),   ref("hex_Footer"),  ref("human_Data")};
+    const std::vector<Param> traffic{ref("command"),  ref("DateAndTime"), ref("repeat_Value"), ref("hex_Header"),
+                                     ref("hex_Data"), ref("hex_Footer"),  ref("human_Data")};
     const std::vector<Param> progressInit{in("value_Minimum"), in("value_Maximum"), in("value_Position")};
     return automation::EventInterface{
         "IVARNIKFBH21_Events",
@@ -223,8 +227,7 @@ const automation::EventInterface& TVARNIK_FBH21::eventTable() {
   return table;
 }
 
-TVARNIK_FBH21::TVARNIK_FBH21(automation::ObjectHost& host)
-    : AutomationObject(host) {
+TVARNIK_FBH21::TVARNIK_FBH21(automation::ObjectHost& host) : AutomationObject(host) {
   create_DataModule();
   // Many sinks when objects are registered as active objects, exactly one otherwise.
   setSinkLimit(dm_->settings().RegisterActiveObject_OnStart ? static_cast<std::size_t>(-1) : 1);
@@ -256,7 +259,6 @@ void TVARNIK_FBH21::create_DataModule() {
   dm_ = std::make_unique<Tdm>();
   attachHandlers();
 }
-
 
 std::int32_t TVARNIK_FBH21::init_Sniffers() {
   try {

@@ -72,8 +72,7 @@ class TVARNIK_FBH21 : public platform::automation::AutomationObject {
   std::int32_t set_CommunicationEvents(bool active_OnSendCommand, bool active_OnWait, bool active_OnReceiveAnswer,
                                        bool active_OnStatusChange, bool active_OnError, bool save_ToSettings);
   std::int32_t set_BehaviorOnOpenClose(bool register_ActiveObjectOnStart, bool save_Settings_AfterOpenConnection,
-                                       bool active_EventOnAfterOpenConnection,
-                                       bool active_EventOnAfterCloseConnection,
+                                       bool active_EventOnAfterOpenConnection, bool active_EventOnAfterCloseConnection,
                                        bool active_EventOnAfterSettingsChange);
   // The RS-232 connector's switches of its opening (rs232_OnOpen_Set_DCB, _DTR_ToFalse,
   // _RTS_ToFalse), each a row of fbh21_settings.cpp: read, and written with the change

@@ -46,8 +46,8 @@ TEST_P(OwnPage, DefinedBytesAgreeWithGlibc) {
       continue;
     }
     ++defined;
-    const char16_t theirs = static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
-                                                  (static_cast<unsigned char>(out[1]) << 8));
+    const char16_t theirs =
+        static_cast<char16_t>(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
     EXPECT_EQ(ours, std::u16string(1, theirs)) << "byte " << b;
   }
   iconv_close(cd);
@@ -90,7 +90,10 @@ TEST(CodePage, OtherPagesGoThroughIconv) {
   EXPECT_EQ(CodePage::encode(u"\u0410\u043F\u010D", 866), "\x80\xAF?");
   EXPECT_EQ(CodePage::encode(u"\u00E9\U0001F600", 65001), "\xC3\xA9\xF0\x9F\x98\x80");
   // Invalid UTF-8 decodes to U+FFFD, and so does an incomplete sequence at the end.
-  EXPECT_EQ(CodePage::decode("a\xFF" "b\xC3", 65001), u"a\uFFFDb\uFFFD");
+  EXPECT_EQ(CodePage::decode("a\xFF"
+                             "b\xC3",
+                             65001),
+            u"a\uFFFDb\uFFFD");
 }
 
 TEST(CodePage, UnsupportedPageGivesNothing) {
@@ -153,8 +156,8 @@ TEST(CodePage, SystemAnsiIs1250UnlessTheEnvironmentNamesAnotherPage) {
     std::uint32_t expected;
   };
   const Case cases[] = {
-      {std::nullopt, 1250}, {"1251", 1251}, {" 1252 ", 1252}, {"866", 866}, {"", 1250},
-      {"12x", 1250},        {"-1251", 1250}, {"0", 1250},     {"4242", 1250}, {"99999999999", 1250},
+      {std::nullopt, 1250}, {"1251", 1251},  {" 1252 ", 1252}, {"866", 866},   {"", 1250},
+      {"12x", 1250},        {"-1251", 1250}, {"0", 1250},      {"4242", 1250}, {"99999999999", 1250},
   };
   for (const Case& c : cases) {
     ScopedEnv env("VARNIK_ANSI_CODEPAGE", c.value);

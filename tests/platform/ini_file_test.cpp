@@ -51,8 +51,9 @@ TEST_F(IniFileTest, ProfileSemanticsAndUnknownLinesKept) {
   EXPECT_EQ(ini.ReadSection(u"Main"), (std::vector<std::u16string>{u"Port", u"Name", u"hex", u"bad"}));
   ASSERT_TRUE(ini.WriteInteger(u"main", u"port", 8));
   ASSERT_TRUE(ini.WriteBool(u"New", u"Flag", true));
-  EXPECT_EQ(read(), "; comment\n[Main]\nport=8\nName=\"  quoted \"\nhex=$1F\nbad=12x\nodd line\n"
-                    "[Другое]\nКлюч=значение\n\n[New]\nFlag=1\n");
+  EXPECT_EQ(read(),
+            "; comment\n[Main]\nport=8\nName=\"  quoted \"\nhex=$1F\nbad=12x\nodd line\n"
+            "[Другое]\nКлюч=значение\n\n[New]\nFlag=1\n");
   IniFile again(path_);
   EXPECT_EQ(again.ReadInteger(u"Main", u"Port", 0), 8);
   EXPECT_TRUE(again.ReadBool(u"new", u"flag", false));
@@ -141,11 +142,15 @@ TEST_F(IniFileTest, StaleTemporaryFilesOfAtomicWritesAreRemoved) {
     bool removed;
   };
   const Case cases[] = {
-      {"settings.ini.tmpAb3xYz", true, true},  {"log.txt.tmp000000", true, true},
+      {"settings.ini.tmpAb3xYz", true, true},
+      {"log.txt.tmp000000", true, true},
       {"settings.ini.tmpAb3xY1", false, false},  // may still be written
-      {"settings.ini", true, false},           {"notes.tmp", true, false},
-      {"a.tmpABCDE", true, false},             {"a.tmpABCDE-", true, false},
-      {".tmpABCDEF", true, false},             {"a.tmpABCDEFG", true, false},
+      {"settings.ini", true, false},
+      {"notes.tmp", true, false},
+      {"a.tmpABCDE", true, false},
+      {"a.tmpABCDE-", true, false},
+      {".tmpABCDEF", true, false},
+      {"a.tmpABCDEFG", true, false},
   };
   for (const Case& c : cases) make(c.name, c.stale);
   const fs::path nested = make("sub/settings.ini.tmpQwErTy", true);

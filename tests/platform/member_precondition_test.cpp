@@ -63,7 +63,9 @@ struct Case {
 const Case kCases[] = {
     {"open", {}, {std::int32_t{0}}, {std::int32_t{-1}}},
     // An in/out argument of a member that does not run comes back as it was given.
-    {"echo", {std::u16string(u"a"), std::u16string(u"b")}, {std::int32_t{7}, std::u16string(u"a")},
+    {"echo",
+     {std::u16string(u"a"), std::u16string(u"b")},
+     {std::int32_t{7}, std::u16string(u"a")},
      {std::int32_t{-2}, std::u16string(u"b")}},
     {"port", {}, {std::int32_t{1}}, {std::int32_t{4999}}},
     {"name", {}, {std::u16string(u"probe")}, {std::u16string(u"none")}},

@@ -22,8 +22,8 @@ Member row(std::string name, std::int32_t dispid, MemberKind kind = MemberKind::
 Interface probe() {
   return Interface{"IProbe",
                    "{00000000-0000-0000-0000-000000000009}",
-                   {row("value", 1, MemberKind::PropertyGet), row("value", 1, MemberKind::PropertyPut),
-                    row("zeta", 2), row("alpha", 3), row("zeta", 4), row("put_alpha", 5)}};
+                   {row("value", 1, MemberKind::PropertyGet), row("value", 1, MemberKind::PropertyPut), row("zeta", 2),
+                    row("alpha", 3), row("zeta", 4), row("put_alpha", 5)}};
 }
 
 // Every name finds the row that a search in row order finds first.
@@ -34,11 +34,16 @@ TEST(MemberTable, FindGivesTheFirstRowOfEachBusName) {
     std::int32_t dispid;  // 0: no row
     MemberKind kind;
   } cases[] = {
-      {"value", 1, MemberKind::PropertyGet}, {"put_value", 1, MemberKind::PropertyPut},
-      {"zeta", 2, MemberKind::Method},       {"alpha", 3, MemberKind::Method},
-      {"put_alpha", 5, MemberKind::Method},  {"", 0, {}},
-      {"put_", 0, {}},                        {"Value", 0, {}},
-      {"valu", 0, {}},                        {"zetaa", 0, {}},
+      {"value", 1, MemberKind::PropertyGet},
+      {"put_value", 1, MemberKind::PropertyPut},
+      {"zeta", 2, MemberKind::Method},
+      {"alpha", 3, MemberKind::Method},
+      {"put_alpha", 5, MemberKind::Method},
+      {"", 0, {}},
+      {"put_", 0, {}},
+      {"Value", 0, {}},
+      {"valu", 0, {}},
+      {"zetaa", 0, {}},
   };
   for (const auto& c : cases) {
     const Member* m = iface.find(c.busName);

@@ -76,7 +76,9 @@ TEST(Component, OwnerFreesItsChildrenAndLinksAreClearedOnRemoval) {
 TEST(Text, Utf8RoundTripAndCase) {
   const std::u16string samples[] = {u"", u"abc", u"Грешка", u"ąęłńóśźż ș ț", u"\U0001F600", u"\u10D0"};
   for (const auto& s : samples) EXPECT_EQ(fromUtf8(toUtf8(s)), s);
-  EXPECT_EQ(fromUtf8("\xff\x41"), u"\uFFFD" u"A");
+  EXPECT_EQ(fromUtf8("\xff\x41"),
+            u"\uFFFD"
+            u"A");
   EXPECT_EQ(toUpper(u"abcяżșé"), u"ABCЯŻȘÉ");
   EXPECT_EQ(toLower(u"ABCЯŻȘÉЁ"), u"abcяżșéё");
   EXPECT_TRUE(sameText(u"Секция", u"СЕКЦИЯ"));
@@ -88,10 +90,22 @@ TEST(Text, Utf8RoundTripAndCase) {
 
 TEST(FormatSettings, DateTimeTokens) {
   LocalDateTime d;
-  d.year = 2026; d.month = 3; d.day = 4; d.hour = 5; d.minute = 6; d.second = 7; d.millisecond = 8;
-  struct { const char16_t* fmt; const char16_t* out; } cases[] = {
-      {u"dd.mm.yyyy", u"04.03.2026"}, {u"hh:mm:ss", u"05:06:07"}, {u"d/m/yy", u"4.3.26"},
-      {u"hh:nn:ss.zzz", u"05:06:07.008"}, {u"yyyymmdd_hhnnss", u"20260304_050607"},
+  d.year = 2026;
+  d.month = 3;
+  d.day = 4;
+  d.hour = 5;
+  d.minute = 6;
+  d.second = 7;
+  d.millisecond = 8;
+  struct {
+    const char16_t* fmt;
+    const char16_t* out;
+  } cases[] = {
+      {u"dd.mm.yyyy", u"04.03.2026"},
+      {u"hh:mm:ss", u"05:06:07"},
+      {u"d/m/yy", u"4.3.26"},
+      {u"hh:nn:ss.zzz", u"05:06:07.008"},
+      {u"yyyymmdd_hhnnss", u"20260304_050607"},
       {u"'at' hh", u"at 05"},
   };
   for (auto c : cases) EXPECT_EQ(formatDateTime(c.fmt, d), c.out) << toUtf8(c.fmt);
@@ -154,7 +168,10 @@ TEST(MessageLoop, RunsPendingTasksReentrantlyAndQuits) {
   processMessages();
   EXPECT_EQ(ran, 1);
   installMessageLoop(nullptr);
-  loop.post([&] { ++ran; loop.quit(); });
+  loop.post([&] {
+    ++ran;
+    loop.quit();
+  });
   loop.run();
   EXPECT_EQ(ran, 2);
 }

@@ -20,9 +20,9 @@ using testing::ScopedEnv;
 TEST(SerialPortNames, TheLinesOfThePortsFileAreTakenStrictly) {
   struct Case {
     const char* line;
-    int port;             // 0: the line names no port
-    const char* path;     // the device, or nullptr when the port gets none
-    bool said;            // the line is said on standard error
+    int port;          // 0: the line names no port
+    const char* path;  // the device, or nullptr when the port gets none
+    bool said;         // the line is said on standard error
   };
   const Case cases[] = {
       {"COM1=/dev/serial/by-id/usb-Adapter-if00-port0", 1, "/dev/serial/by-id/usb-Adapter-if00-port0", false},

@@ -144,8 +144,8 @@ TEST_F(SerialPortTest, LineSettingsAreAppliedAndReportedBack) {
     std::uint32_t baud;
     std::uint8_t size, parity, stop;
   };
-  for (const Case& c : {Case{9600, 8, 0, 0}, Case{19200, 7, 2, 2}, Case{115200, 8, 1, 0}, Case{4800, 6, 3, 0},
-                        Case{57600, 5, 4, 2}}) {
+  for (const Case& c :
+       {Case{9600, 8, 0, 0}, Case{19200, 7, 2, 2}, Case{115200, 8, 1, 0}, Case{4800, 6, 3, 0}, Case{57600, 5, 4, 2}}) {
     SCOPED_TRACE(c.baud);
     // A parity check left on by an earlier user of the device is switched off.
     termios before{};

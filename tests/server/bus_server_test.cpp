@@ -117,7 +117,8 @@ const Interface& Probe::table() {
 }
 
 const EventInterface& Probe::events() {
-  static const EventInterface e{"IProbeEvents", "{00000000-0000-0000-0000-000000000002}",
+  static const EventInterface e{"IProbeEvents",
+                                "{00000000-0000-0000-0000-000000000002}",
                                 {{"Sent", 1, {Param{"cmd", VarType::Int32, Direction::In, {}}}}}};
   return e;
 }
@@ -176,18 +177,21 @@ struct Pending {
     auto* p = static_cast<Pending*>(userdata);
     p->done = true;
     p->at = Clock::now();
-    if (const sd_bus_error* e = sd_bus_message_get_error(m)) p->error = e->name;
-    else sd_bus_message_read(m, "i", &p->result);
+    if (const sd_bus_error* e = sd_bus_message_get_error(m))
+      p->error = e->name;
+    else
+      sd_bus_message_read(m, "i", &p->result);
     const char* s = nullptr;
     if (sd_bus_message_read(m, "s", &s) > 0) p->text = s;
     return 1;
   }
-  };
+};
 
 TEST_F(BusServerTest, FactoryMakesDistinctObjectsAndRefusesUnknownClasses) {
   start();
   BusClient a(bus.address()), b(bus.address());
-  const std::string first = create(a), second = create(b), byClsid = create(a, "{00000000-0000-0000-0000-000000000004}");
+  const std::string first = create(a), second = create(b),
+                    byClsid = create(a, "{00000000-0000-0000-0000-000000000004}");
   EXPECT_EQ(first, "/org/varnik/Probe/1");
   EXPECT_EQ(second, "/org/varnik/Probe/2");
   EXPECT_EQ(byClsid, "/org/varnik/Probe/3");
@@ -232,8 +236,8 @@ TEST_F(BusServerTest, TwoObjectsWorkAtTheSameTimeAndImmediateMembersPassABusyOne
   Pending slowCall, quickCall, cancel;
   const auto t0 = Clock::now();
   auto command = [&](const std::string& path, Pending& p) {
-    sd_bus_call_method_async(client.bus(), p.slot.out(), kBusName, path.c_str(), kIface, "command", &Pending::onReply, &p,
-                             "iss", 0x31, "x", "");
+    sd_bus_call_method_async(client.bus(), p.slot.out(), kBusName, path.c_str(), kIface, "command", &Pending::onReply,
+                             &p, "iss", 0x31, "x", "");
   };
   command(slow, slowCall);
   command(quick, quickCall);
@@ -254,7 +258,7 @@ struct SignalLog {
     std::int32_t cmd = 0;
     sd_bus_message_read(m, "i", &cmd);
     static_cast<SignalLog*>(userdata)->seen.push_back(std::string(sd_bus_message_get_member(m)) + ":" +
-                                                       std::to_string(cmd));
+                                                      std::to_string(cmd));
     return 1;
   }
 };
@@ -271,16 +275,19 @@ TEST_F(BusServerTest, EventsReachTheAdvisedSinkOnlyAndBeforeTheReply) {
   SlotHandle ownerMatch, otherMatch;
   const std::string rule = "type='signal',interface='org.varnik.IProbeEvents'";
   sd_bus_add_match(owner.bus(), ownerMatch.out(), rule.c_str(), &SignalLog::onSignal, &ownerLog);
-  sd_bus_add_match(other.bus(), otherMatch.out(), (rule + ",eavesdrop='false'").c_str(), &SignalLog::onSignal, &otherLog);
+  sd_bus_add_match(other.bus(), otherMatch.out(), (rule + ",eavesdrop='false'").c_str(), &SignalLog::onSignal,
+                   &otherLog);
   ASSERT_TRUE(owner.callOk(kBusName, path.c_str(), "org.varnik.Object", "Advise"));
 
   Pending call;
   sd_bus_call_method_async(owner.bus(), call.slot.out(), kBusName, path.c_str(), kIface, "command", &Pending::onReply,
                            &call, "iss", 0x21, "", "");
-  ASSERT_TRUE(owner.processUntil([&] {
-    if (call.done && ownerLog.seen.size() < 2) ownerLog.seen.push_back("reply");
-    return call.done;
-  }, 5s));
+  ASSERT_TRUE(owner.processUntil(
+      [&] {
+        if (call.done && ownerLog.seen.size() < 2) ownerLog.seen.push_back("reply");
+        return call.done;
+      },
+      5s));
   EXPECT_EQ(ownerLog.seen, (std::vector<std::string>{"Sent:33", "reply"}));
   other.processUntil([] { return false; }, 200ms);
   EXPECT_TRUE(otherLog.seen.empty());
@@ -338,9 +345,9 @@ TEST_F(BusServerTest, IntrospectionAndTypeInfoShowDispatchIdentifiersAndGuids) {
   const char* xml = nullptr;
   sd_bus_message_read(r.get(), "s", &xml);
   const std::string introspection = xml;
-  for (const char* part : {"<interface name=\"org.varnik.IProbe\">", "{00000000-0000-0000-0000-000000000001}",
-                           "<method name=\"command\">", "value=\"0x2\"", "org.varnik.Immediate",
-                           "<signal name=\"Sent\">", "<interface name=\"org.varnik.Object\">"})
+  for (const char* part :
+       {"<interface name=\"org.varnik.IProbe\">", "{00000000-0000-0000-0000-000000000001}", "<method name=\"command\">",
+        "value=\"0x2\"", "org.varnik.Immediate", "<signal name=\"Sent\">", "<interface name=\"org.varnik.Object\">"})
     EXPECT_NE(introspection.find(part), std::string::npos) << part;
   r = client.call(kBusName, path.c_str(), "org.varnik.Object", "GetTypeInfo");
   sd_bus_message_read(r.get(), "s", &xml);
@@ -417,11 +424,10 @@ TEST_F(BusServerTest, CallMessagesStayOnTheBusThread) {
   std::vector<Pending> pending(kCalls * paths.size());
   for (int i = 0; i < kCalls; ++i)
     for (std::size_t o = 0; o < paths.size(); ++o)
-      sd_bus_call_method_async(client.bus(), pending[i * paths.size() + o].slot.out(), kBusName, paths[o].c_str(), kIface,
-                               "orderText", &Pending::onReply, &pending[i * paths.size() + o], "");
-  ASSERT_TRUE(client.processUntil([&] {
-    return std::all_of(pending.begin(), pending.end(), [](const Pending& p) { return p.done; });
-  }, 10s));
+      sd_bus_call_method_async(client.bus(), pending[i * paths.size() + o].slot.out(), kBusName, paths[o].c_str(),
+                               kIface, "orderText", &Pending::onReply, &pending[i * paths.size() + o], "");
+  ASSERT_TRUE(client.processUntil(
+      [&] { return std::all_of(pending.begin(), pending.end(), [](const Pending& p) { return p.done; }); }, 10s));
 }
 
 // An object learns whether anybody would receive its events.

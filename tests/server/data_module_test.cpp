@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 using varnik::testing::readFile;
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
   return s;
 }
 
@@ -81,8 +82,9 @@ TEST_F(DataModuleTest, FirstStartMakesTheFoldersTheReadmeAndEveryKeyWithItsDefau
 }
 
 TEST_F(DataModuleTest, KeysLoadAndSaveByTheirRules) {
-  writeIni("[fbhZarn_COMServer]\nTransportProtocol=7\nModel_Index=5\nLanguage=3\nComPort=4\nCustom=kept\n"
-           "[Other]\nx=1\n");
+  writeIni(
+      "[fbhZarn_COMServer]\nTransportProtocol=7\nModel_Index=5\nLanguage=3\nComPort=4\nCustom=kept\n"
+      "[Other]\nx=1\n");
   {
     Tdm dm;
     const TComServer_GlobalSettings& s = dm.settings();
@@ -96,8 +98,8 @@ TEST_F(DataModuleTest, KeysLoadAndSaveByTheirRules) {
     dm.settings().TCPIP_Port = 4001;
   }  // the change since the save is written when the module goes
   const std::string saved = readFile(iniPath());
-  for (const char* line : {"TransportProtocol=1\n", "Model_Index=9\n", "Language=1\n", "Custom=kept\n", "[Other]\nx=1\n",
-                           "TCPIP_Port=4001\n"})
+  for (const char* line : {"TransportProtocol=1\n", "Model_Index=9\n", "Language=1\n", "Custom=kept\n",
+                           "[Other]\nx=1\n", "TCPIP_Port=4001\n"})
     EXPECT_NE(saved.find(line), std::string::npos) << line;
 
   writeIni("[fbhZarn_COMServer]\nTransportProtocol=2\nModel_Index=2\n");
@@ -121,7 +123,12 @@ TEST_F(DataModuleTest, FixedFormatsHoldWhateverTheLocaleSays) {
   ::setenv("LC_ALL", "de_DE.UTF-8", 1);
   setFixedFormats();
   platform::LocalDateTime d;
-  d.year = 2026; d.month = 3; d.day = 4; d.hour = 5; d.minute = 6; d.second = 7;
+  d.year = 2026;
+  d.month = 3;
+  d.day = 4;
+  d.hour = 5;
+  d.minute = 6;
+  d.second = 7;
   EXPECT_EQ(platform::dateTimeToStr(d), u"04.03.2026 05:06:07");
   EXPECT_EQ(platform::formatSettings().DecimalSeparator, u'.');
   ::unsetenv("LC_ALL");
@@ -131,7 +138,8 @@ TEST_F(DataModuleTest, FixedFormatsHoldWhateverTheLocaleSays) {
 
 using platform::automation::call;
 
-std::int32_t callInt(TVARNIK_FBH21& o, const std::string& member, const std::vector<platform::automation::Value>& in = {}) {
+std::int32_t callInt(TVARNIK_FBH21& o, const std::string& member,
+                     const std::vector<platform::automation::Value>& in = {}) {
   return std::get<std::int32_t>(call(o, member, in).reply.at(0));
 }
 

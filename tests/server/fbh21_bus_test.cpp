@@ -31,9 +31,7 @@ class Client : public varnik::testing::BusClient {
  public:
   using BusClient::BusClient;
 
-  std::string create(const char* name = "VARNIK_FBH21") {
-    return createInstance(name);
-  }
+  std::string create(const char* name = "VARNIK_FBH21") { return createInstance(name); }
   // Calls a member; the reply's first value as an Int32 (-999 after a failed call).
   template <class... A>
   std::int32_t callInt(const std::string& path, const char* member, const char* signature, A... args) {
@@ -71,7 +69,8 @@ class Client : public varnik::testing::BusClient {
 
   // Keeps the names of the object's events that reach this connection.
   void watchEvents() {
-    watchSignals("org.varnik.IVARNIKFBH21_Events", [this](sd_bus_message* m) { seen.emplace_back(sd_bus_message_get_member(m)); });
+    watchSignals("org.varnik.IVARNIKFBH21_Events",
+                 [this](sd_bus_message* m) { seen.emplace_back(sd_bus_message_get_member(m)); });
   }
   std::vector<std::string> seen;
 
@@ -227,8 +226,10 @@ TEST_F(Fbh21Bus, AClientThatReleasesOrLeavesWhileConnectedLeavesThePortFree) {
     SCOPED_TRACE(leaves ? "leaves the bus" : "releases");
     auto first = std::make_unique<Client>(bus.address());
     const std::string path = opened(*first, true);
-    if (leaves) first.reset();  // no Release
-    else ASSERT_TRUE(first->object(path, "Release"));
+    if (leaves)
+      first.reset();  // no Release
+    else
+      ASSERT_TRUE(first->object(path, "Release"));
     Client second(bus.address());
     const std::string again = opened(second, true);
     EXPECT_NE(again, path);
@@ -268,9 +269,9 @@ TEST_F(Fbh21Bus, ActiveObjectsAdmitManySinks) {
   const std::string first = setup.create();
   EXPECT_NE(setup.callInt(first, "set_BehaviorOnOpenClose", "bbbbb", 1, 1, 1, 1, 1), -999);
   std::string error;
-  varnik::testing::objectPathOf(setup.call(kBusName, kFactoryPath, "org.varnik.Server", "GetActiveObject",
-                                           [](sd_bus_message* m) { sd_bus_message_append(m, "s", guids::kVARNIK_FBH21); },
-                                           &error));
+  varnik::testing::objectPathOf(setup.call(
+      kBusName, kFactoryPath, "org.varnik.Server", "GetActiveObject",
+      [](sd_bus_message* m) { sd_bus_message_append(m, "s", guids::kVARNIK_FBH21); }, &error));
   EXPECT_EQ(error, "org.varnik.Error.Unavailable") << "registered only when created with the setting on";
   // Objects created from now on are registered and take several sinks.
   const std::string active = setup.create();
@@ -284,7 +285,8 @@ TEST_F(Fbh21Bus, ActiveObjectsAdmitManySinks) {
   // DestroyInstance ends the object whatever references remain.
   setup.callInt(active, "DestroyInstance", nullptr);
   EXPECT_TRUE(setup.lastError().empty()) << setup.lastError();
-  for (int i = 0; i < 50 && setup.callInt(active, "lastError_Code", nullptr) != -999; ++i) std::this_thread::sleep_for(20ms);
+  for (int i = 0; i < 50 && setup.callInt(active, "lastError_Code", nullptr) != -999; ++i)
+    std::this_thread::sleep_for(20ms);
   EXPECT_EQ(setup.callInt(active, "lastError_Code", nullptr), -999);
 }
 

@@ -172,7 +172,8 @@ TEST_P(Fbh21Connection, TheDevicesCodeIsTheResultAndTheReportCarriesItsText) {
   rig.host().clear();
   EXPECT_EQ(at<std::u16string>(rig.call("execute_Command_02", {std::int32_t{49}, std::u16string(u"x")})), u"-111031");
   EXPECT_EQ(rig.callInt("lastError_Code"), -111031);
-  EXPECT_EQ(rig.events(true), (std::vector<std::string>{"OnSendCommand", "OnStatusChange", "OnReceiveAnswer", "OnError"}));
+  EXPECT_EQ(rig.events(true),
+            (std::vector<std::string>{"OnSendCommand", "OnStatusChange", "OnReceiveAnswer", "OnError"}));
 }
 
 // A number the frame cannot carry is an invalid parameter, as oversized data is.
@@ -197,8 +198,8 @@ TEST_P(Fbh21Connection, TrafficEventsComeInOrderWithTheFrameTexts) {
   rig.host().clear();
   rig.sim().push_fault(sim::Fault::syn(2, 20).for_command(48));
   ASSERT_EQ(rig.callInt("execute_Command_01", {std::int32_t{48}, std::u16string(u"1"), std::u16string()}), 0);
-  EXPECT_EQ(rig.events(true), (std::vector<std::string>{"OnSendCommand", "OnWait", "OnWait", "OnStatusChange",
-                                                        "OnReceiveAnswer"}));
+  EXPECT_EQ(rig.events(true),
+            (std::vector<std::string>{"OnSendCommand", "OnWait", "OnWait", "OnStatusChange", "OnReceiveAnswer"}));
   const auto fired = rig.host().fired();
   EXPECT_EQ(std::get<std::uint8_t>(fired[1].args[0]), 22);
   ASSERT_EQ(fired[0].args.size(), 7u);
@@ -210,8 +211,10 @@ TEST_P(Fbh21Connection, AClosedConnectorGivesMinusTenWithItsOwnText) {
   ASSERT_EQ(open(), 0);
   rig.host().clear();
   device::TFiscalDevice& d = rig.dm().FiscalDevice1;
-  if (GetParam() == Transport::Tcp) d.TCPIP().closeConnection();
-  else d.RS232().closeConnection();
+  if (GetParam() == Transport::Tcp)
+    d.TCPIP().closeConnection();
+  else
+    d.RS232().closeConnection();
   EXPECT_EQ(rig.callInt("execute_Command_01", {std::int32_t{48}, std::u16string(u"x"), std::u16string()}), -10);
   EXPECT_EQ(rig.callInt("lastError_Code"), -10);
   const auto fired = rig.host().fired();
@@ -286,19 +289,32 @@ TEST_P(Fbh21Connection, EveryStatusBitPropertyReadsItsOwnBit) {
     const char* property;
     int byte, bit;
   } const bits[] = {
-      {"eSBit_GeneralError_Sharp", 0, 5},   {"eSBit_CoverIsOpened", 0, 6},
-      {"eSBit_PrintingMechanism", 0, 4},    {"eSBit_CommandCodeIsInvalid", 0, 1},
-      {"eSBit_SyntaxError", 0, 0},          {"eSBit_CommandNotPermitted", 1, 1},
-      {"eSBit_Overflow", 1, 0},             {"eSBit_EJIsFull", 2, 2},
-      {"eSBit_EndOfPaper", 2, 0},           {"eSBit_FM_NotAccess", 4, 0},
-      {"eSBit_FM_Full", 4, 4},              {"eSBit_FM_NotFound", 4, 6},
-      {"eSBit_GeneralError_Star", 4, 5},    {"iSBit_No_ClientDisplay", 0, 3},
-      {"iSBit_ClockIsNotSynchronized", 0, 2}, {"iSBit_Receipt_Nonfiscal", 2, 5},
-      {"iSBit_24Hours", 1, 2},              {"iSBit_EJ_NearlyFull", 2, 4},
-      {"iSBit_Receipt_Fiscal", 2, 3},       {"iSBit_Near_PaperEnd", 2, 1},
-      {"iSBit_LessThan_60_Reports", 4, 3},  {"iSBit_Number_SFM_Set", 4, 2},
-      {"iSBit_Number_Tax_Set", 4, 1},       {"iSBit_VAT_Set", 5, 4},
-      {"iSBit_Device_Fiscalized", 5, 3},    {"iSBit_FM_Formated", 5, 1},
+      {"eSBit_GeneralError_Sharp", 0, 5},
+      {"eSBit_CoverIsOpened", 0, 6},
+      {"eSBit_PrintingMechanism", 0, 4},
+      {"eSBit_CommandCodeIsInvalid", 0, 1},
+      {"eSBit_SyntaxError", 0, 0},
+      {"eSBit_CommandNotPermitted", 1, 1},
+      {"eSBit_Overflow", 1, 0},
+      {"eSBit_EJIsFull", 2, 2},
+      {"eSBit_EndOfPaper", 2, 0},
+      {"eSBit_FM_NotAccess", 4, 0},
+      {"eSBit_FM_Full", 4, 4},
+      {"eSBit_FM_NotFound", 4, 6},
+      {"eSBit_GeneralError_Star", 4, 5},
+      {"iSBit_No_ClientDisplay", 0, 3},
+      {"iSBit_ClockIsNotSynchronized", 0, 2},
+      {"iSBit_Receipt_Nonfiscal", 2, 5},
+      {"iSBit_24Hours", 1, 2},
+      {"iSBit_EJ_NearlyFull", 2, 4},
+      {"iSBit_Receipt_Fiscal", 2, 3},
+      {"iSBit_Near_PaperEnd", 2, 1},
+      {"iSBit_LessThan_60_Reports", 4, 3},
+      {"iSBit_Number_SFM_Set", 4, 2},
+      {"iSBit_Number_Tax_Set", 4, 1},
+      {"iSBit_VAT_Set", 5, 4},
+      {"iSBit_Device_Fiscalized", 5, 3},
+      {"iSBit_FM_Formated", 5, 1},
   };
   ASSERT_EQ(open(), 0);
   for (const Bit& set : bits) {
@@ -328,8 +344,7 @@ TEST_P(Fbh21Connection, TheLinkTestAsksTheDeviceWhenSetTo) {
   EXPECT_EQ(rig.callInt("execute_Command_01", {std::int32_t{48}, std::u16string(u"x"), std::u16string()}), -33022);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, Fbh21Connection, ::testing::Values(Transport::Pty, Transport::Tcp),
-                         transportName);
+INSTANTIATE_TEST_SUITE_P(Transports, Fbh21Connection, ::testing::Values(Transport::Pty, Transport::Tcp), transportName);
 
 }  // namespace
 }  // namespace varnik::server::testing

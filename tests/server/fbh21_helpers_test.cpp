@@ -15,7 +15,9 @@ namespace {
 class Fbh21Helpers : public ::testing::Test {
  protected:
   Fbh21Helpers() : rig(Transport::Tcp) {}
-  std::u16string info(const char16_t* key) { return at<std::u16string>(rig.call("get_SystemInfo", {std::u16string(key)})); }
+  std::u16string info(const char16_t* key) {
+    return at<std::u16string>(rig.call("get_SystemInfo", {std::u16string(key)}));
+  }
   Fbh21Rig rig;
 };
 
@@ -95,13 +97,10 @@ TEST_F(Fbh21Helpers, SummerTimeBoundaries) {
     std::uint16_t y, mo, d, h, mi, s;
     bool summer;
   } cases[] = {
-      {2021, 3, 28, 2, 59, 59, false},  // the last Sunday of March
-      {2021, 3, 28, 3, 0, 0, true},
-      {2021, 10, 31, 3, 59, 59, true},  // the last Sunday of October
-      {2021, 10, 31, 4, 0, 0, false},
-      {2021, 7, 1, 12, 0, 0, true},
-      {2021, 2, 30, 12, 0, 0, false},   // no such date
-      {2021, 7, 1, 24, 0, 0, false},    // no such time
+      {2021, 3, 28, 2, 59, 59, false},                                   // the last Sunday of March
+      {2021, 3, 28, 3, 0, 0, true},    {2021, 10, 31, 3, 59, 59, true},  // the last Sunday of October
+      {2021, 10, 31, 4, 0, 0, false},  {2021, 7, 1, 12, 0, 0, true},    {2021, 2, 30, 12, 0, 0, false},  // no such date
+      {2021, 7, 1, 24, 0, 0, false},                                                                     // no such time
   };
   for (const Case& c : cases)
     EXPECT_EQ(at<bool>(rig.call("itIs_SummerDTFor", {c.y, c.mo, c.d, c.h, c.mi, c.s})), c.summer)

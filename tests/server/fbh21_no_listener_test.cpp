@@ -86,8 +86,7 @@ TEST_P(Fbh21NoListener, EventsAndFrameTextsAreMadeOnlyForASinkOrTheLog) {
   EXPECT_EQ(nobody.snifferData, u"");
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, Fbh21NoListener, ::testing::Values(Transport::Tcp, Transport::Pty),
-                         transportName);
+INSTANTIATE_TEST_SUITE_P(Transports, Fbh21NoListener, ::testing::Values(Transport::Tcp, Transport::Pty), transportName);
 
 }  // namespace
 }  // namespace varnik::server::testing

@@ -53,9 +53,9 @@ struct Case {
   V args;
   std::optional<std::int32_t> result;  // none for a property writer
   std::string event;
-  const char* readBack;                // a member that reads the value back, or nullptr
+  const char* readBack;  // a member that reads the value back, or nullptr
   std::optional<Value> value;
-  const char* iniKey;                  // the key that must hold `iniValue` afterwards, or nullptr
+  const char* iniKey;  // the key that must hold `iniValue` afterwards, or nullptr
   std::string iniValue;
 };
 
@@ -67,69 +67,217 @@ TEST_F(Fbh21Settings, TableOfCases) {
   fs::create_directories(ctrlFolder);
   const Case cases[] = {
       // Transport: the connector gets a valid port and speed, the settings what was given.
-      {"set_RS232", {std::int32_t{0}, std::int32_t{12345}}, 0, "index 9", "rs232_ComPort", std::int32_t{0}, nullptr, ""},
-      {"set_RS232", {std::int32_t{3}, std::int32_t{9600}}, 0, "index 9", "rs232_BaudRate", std::int32_t{9600}, nullptr, ""},
+      {"set_RS232",
+       {std::int32_t{0}, std::int32_t{12345}},
+       0,
+       "index 9",
+       "rs232_ComPort",
+       std::int32_t{0},
+       nullptr,
+       ""},
+      {"set_RS232",
+       {std::int32_t{3}, std::int32_t{9600}},
+       0,
+       "index 9",
+       "rs232_BaudRate",
+       std::int32_t{9600},
+       nullptr,
+       ""},
       {"set_TransportType", {std::int32_t{3}}, -1, "", "protocol_TransportType", std::int32_t{1}, nullptr, ""},
       {"set_TransportType", {std::int32_t{2}}, 0, "index 5", "protocol_TransportType", std::int32_t{2}, nullptr, ""},
-      {"set_TCPIP", {std::u16string(u"10.0.0.7"), std::uint16_t{4001}}, 0, "index 11", "tcpip_Port", std::int32_t{4001},
-       nullptr, ""},
+      {"set_TCPIP",
+       {std::u16string(u"10.0.0.7"), std::uint16_t{4001}},
+       0,
+       "index 11",
+       "tcpip_Port",
+       std::int32_t{4001},
+       nullptr,
+       ""},
       // Tracking log: clamps, names, folders; each saves the file.
-      {"set_TrackingMode_RowLimit", {std::int32_t{50}}, 0, "index 4", "trackingMode_RowLimit", std::int32_t{100},
-       "Tracking_RowLimit", "100"},
-      {"set_TrackingMode_RowLimit", {std::int32_t{9999}}, 0, "index 4", "trackingMode_RowLimit", std::int32_t{5000},
-       "Tracking_RowLimit", "5000"},
-      {"set_TrackingMode_RowLimit", {std::int32_t{300}}, 0, "index 4", "trackingMode_RowLimit", std::int32_t{300},
-       "Tracking_RowLimit", "300"},
-      {"set_TrackingMode_FileName", {std::u16string(u" traffic ")}, 0, "index 0", "trackingMode_FileName",
-       std::u16string(u"traffic.txt"), "Tracking_Mode_FileName", "traffic.txt"},
-      {"set_TrackingMode_FileName", {std::u16string(u"   ")}, -33024,
-       "OnError The program can't save to file the value of field \"Tracking_Mode.FileName\".", nullptr, {}, nullptr,
-       ""},
-      {"set_TrackingMode_FileName", {std::u16string(u"../outside.txt")}, -33024,
+      {"set_TrackingMode_RowLimit",
+       {std::int32_t{50}},
+       0,
+       "index 4",
+       "trackingMode_RowLimit",
+       std::int32_t{100},
+       "Tracking_RowLimit",
+       "100"},
+      {"set_TrackingMode_RowLimit",
+       {std::int32_t{9999}},
+       0,
+       "index 4",
+       "trackingMode_RowLimit",
+       std::int32_t{5000},
+       "Tracking_RowLimit",
+       "5000"},
+      {"set_TrackingMode_RowLimit",
+       {std::int32_t{300}},
+       0,
+       "index 4",
+       "trackingMode_RowLimit",
+       std::int32_t{300},
+       "Tracking_RowLimit",
+       "300"},
+      {"set_TrackingMode_FileName",
+       {std::u16string(u" traffic ")},
+       0,
+       "index 0",
+       "trackingMode_FileName",
+       std::u16string(u"traffic.txt"),
+       "Tracking_Mode_FileName",
+       "traffic.txt"},
+      {"set_TrackingMode_FileName",
+       {std::u16string(u"   ")},
+       -33024,
        "OnError The program can't save to file the value of field \"Tracking_Mode.FileName\".",
-       "trackingMode_FileName", std::u16string(u"traffic.txt"), "Tracking_Mode_FileName", "traffic.txt"},
-      {"set_TrackingMode_FileName", {std::u16string(u"a\\b")}, -33024,
-       "OnError The program can't save to file the value of field \"Tracking_Mode.FileName\".", nullptr, {}, nullptr,
+       nullptr,
+       {},
+       nullptr,
        ""},
-      {"set_TrackingMode_FileName", {std::u16string(u"..")}, -33024,
-       "OnError The program can't save to file the value of field \"Tracking_Mode.FileName\".", nullptr, {}, nullptr,
+      {"set_TrackingMode_FileName",
+       {std::u16string(u"../outside.txt")},
+       -33024,
+       "OnError The program can't save to file the value of field \"Tracking_Mode.FileName\".",
+       "trackingMode_FileName",
+       std::u16string(u"traffic.txt"),
+       "Tracking_Mode_FileName",
+       "traffic.txt"},
+      {"set_TrackingMode_FileName",
+       {std::u16string(u"a\\b")},
+       -33024,
+       "OnError The program can't save to file the value of field \"Tracking_Mode.FileName\".",
+       nullptr,
+       {},
+       nullptr,
        ""},
-      {"set_TrackingMode_Path", {platform::fromUtf8(noFolder)}, -43076,
-       "OnError The program can't save to file the value of field \"Tracking_Mode.Path\".", nullptr, {}, nullptr, ""},
-      {"set_TrackingMode_Path", {platform::fromUtf8(ctrlFolder)}, -43076,
-       "OnError The program can't save to file the value of field \"Tracking_Mode.Path\".", nullptr, {}, nullptr, ""},
-      {"set_TrackingMode_Path", {platform::fromUtf8(" " + folder + " ")}, 0, "index 3", "trackingMode_Path",
-       platform::fromUtf8(folder + "/"), "Tracking_Mode_Path", folder + "/"},
+      {"set_TrackingMode_FileName",
+       {std::u16string(u"..")},
+       -33024,
+       "OnError The program can't save to file the value of field \"Tracking_Mode.FileName\".",
+       nullptr,
+       {},
+       nullptr,
+       ""},
+      {"set_TrackingMode_Path",
+       {platform::fromUtf8(noFolder)},
+       -43076,
+       "OnError The program can't save to file the value of field \"Tracking_Mode.Path\".",
+       nullptr,
+       {},
+       nullptr,
+       ""},
+      {"set_TrackingMode_Path",
+       {platform::fromUtf8(ctrlFolder)},
+       -43076,
+       "OnError The program can't save to file the value of field \"Tracking_Mode.Path\".",
+       nullptr,
+       {},
+       nullptr,
+       ""},
+      {"set_TrackingMode_Path",
+       {platform::fromUtf8(" " + folder + " ")},
+       0,
+       "index 3",
+       "trackingMode_Path",
+       platform::fromUtf8(folder + "/"),
+       "Tracking_Mode_Path",
+       folder + "/"},
       {"set_TrackingMode", {true}, 0, "index 1", "trackingMode", true, "Tracking_Mode_Engaged", "1"},
       // Event switches: saved only when asked.
-      {"set_CommunicationEvents", {false, false, false, false, false, false}, 0, "index 22", "active_OnSendCommand",
-       false, "Active_OnSendCommand", "1"},
-      {"set_ScriptEvents", {false, true, false, true}, 0, "index 19", "active_OnBeforeScriptExecute", false,
-       "Active_OnBeforeScriptExecute", "0"},
-      {"set_FirstProgressEvents", {false, false, false, true}, 0, "index 20", "active_OnFirstProgress_Loop", false,
-       "Active_OnFirstProgress_Loop", "0"},
-      {"set_SecondProgressEvents", {true, false, true, false}, 0, "index 21", "active_OnSecondProgress_Loop", false,
-       "Active_OnSecondProgress_Loop", "1"},
-      {"set_BehaviorOnOpenClose", {true, false, false, true, true}, 0, "index 26", "register_ActiveObject_OnStart", true,
-       "SaveSettings_AfterOpenConnection", "0"},
+      {"set_CommunicationEvents",
+       {false, false, false, false, false, false},
+       0,
+       "index 22",
+       "active_OnSendCommand",
+       false,
+       "Active_OnSendCommand",
+       "1"},
+      {"set_ScriptEvents",
+       {false, true, false, true},
+       0,
+       "index 19",
+       "active_OnBeforeScriptExecute",
+       false,
+       "Active_OnBeforeScriptExecute",
+       "0"},
+      {"set_FirstProgressEvents",
+       {false, false, false, true},
+       0,
+       "index 20",
+       "active_OnFirstProgress_Loop",
+       false,
+       "Active_OnFirstProgress_Loop",
+       "0"},
+      {"set_SecondProgressEvents",
+       {true, false, true, false},
+       0,
+       "index 21",
+       "active_OnSecondProgress_Loop",
+       false,
+       "Active_OnSecondProgress_Loop",
+       "1"},
+      {"set_BehaviorOnOpenClose",
+       {true, false, false, true, true},
+       0,
+       "index 26",
+       "register_ActiveObject_OnStart",
+       true,
+       "SaveSettings_AfterOpenConnection",
+       "0"},
       // Connector properties: changed in memory and announced.
-      {"put_read_TimeOutValue", {std::uint16_t{200}}, std::nullopt, "index 7", "read_TimeOutValue", std::uint16_t{1000},
-       nullptr, ""},
-      {"put_read_TimeOutValue", {std::uint16_t{2500}}, std::nullopt, "index 7", "read_TimeOutValue",
-       std::uint16_t{2500}, nullptr, ""},
+      {"put_read_TimeOutValue",
+       {std::uint16_t{200}},
+       std::nullopt,
+       "index 7",
+       "read_TimeOutValue",
+       std::uint16_t{1000},
+       nullptr,
+       ""},
+      {"put_read_TimeOutValue",
+       {std::uint16_t{2500}},
+       std::nullopt,
+       "index 7",
+       "read_TimeOutValue",
+       std::uint16_t{2500},
+       nullptr,
+       ""},
       {"put_exit_ByReadTimeOutIsOn", {false}, std::nullopt, "index 8", "exit_ByReadTimeOutIsOn", false, nullptr, ""},
       {"put_rs232_OnOpen_Set_DCB", {false}, std::nullopt, "index 14", "rs232_OnOpen_Set_DCB", false, nullptr, ""},
-      {"put_rs232_OnOpen_Set_DTR_ToFalse", {false}, std::nullopt, "index 15", "rs232_OnOpen_Set_DTR_ToFalse", false,
-       nullptr, ""},
-      {"put_rs232_OnOpen_Set_RTS_ToFalse", {false}, std::nullopt, "index 16", "rs232_OnOpen_Set_RTS_ToFalse", false,
-       nullptr, ""},
-      {"put_checkDeviceStatusOnCheckConnection", {false}, std::nullopt, "", "checkDeviceStatusOnCheckConnection",
-       false, nullptr, ""},
+      {"put_rs232_OnOpen_Set_DTR_ToFalse",
+       {false},
+       std::nullopt,
+       "index 15",
+       "rs232_OnOpen_Set_DTR_ToFalse",
+       false,
+       nullptr,
+       ""},
+      {"put_rs232_OnOpen_Set_RTS_ToFalse",
+       {false},
+       std::nullopt,
+       "index 16",
+       "rs232_OnOpen_Set_RTS_ToFalse",
+       false,
+       nullptr,
+       ""},
+      {"put_checkDeviceStatusOnCheckConnection",
+       {false},
+       std::nullopt,
+       "",
+       "checkDeviceStatusOnCheckConnection",
+       false,
+       nullptr,
+       ""},
       // A closed serial port takes no time-outs.
       {"set_RS232_Timeouts", {1u, 2u, 3u, 4u, 5u}, -1, "", "rs232_ReadIntervalTimeout", 3000u, nullptr, ""},
       // With its switch off the settings event stays away.
-      {"set_BehaviorOnOpenClose", {false, true, true, true, false}, 0, "", "active_OnAfterSettingsChange", false,
-       "Active_OnAfterSettingsChange", "0"},
+      {"set_BehaviorOnOpenClose",
+       {false, true, true, true, false},
+       0,
+       "",
+       "active_OnAfterSettingsChange",
+       false,
+       "Active_OnAfterSettingsChange",
+       "0"},
       {"set_TrackingMode_RowLimit", {std::int32_t{400}}, 0, "", nullptr, {}, "Tracking_RowLimit", "400"},
   };
   for (const Case& c : cases) {
@@ -207,10 +355,11 @@ TEST_F(Fbh21Settings, ARefusedTrackingNameLeavesTheOneBefore) {
   EXPECT_TRUE(fs::is_symlink(trackingFolder() / "dangling.txt"));
 
   // A disk that takes no more: the write test fails with its own code, before the save.
-  struct sigaction ignore {}, old {};
+  struct sigaction ignore {
+  }, old{};
   ignore.sa_handler = SIG_IGN;
   ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old), 0);
-  rlimit before {};
+  rlimit before{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
   rlimit tiny = before;
   tiny.rlim_cur = 4;
@@ -310,7 +459,8 @@ TEST_F(Fbh21Settings, AFailedSaveFiresOnErrorWithTheMembersMessage) {
                 at<std::u16string>(rig.call("get_ErrorMessageByCode", {std::int32_t{-1}})));
   rig.host().clear();
   EXPECT_EQ(rig.callInt("set_BehaviorOnOpenClose", {false, true, true, true, true}), -1);
-  EXPECT_EQ(firedEvent(), "OnError The program can't save to file the value of fields for method \"set_OpenCloseEvents\".");
+  EXPECT_EQ(firedEvent(),
+            "OnError The program can't save to file the value of fields for method \"set_OpenCloseEvents\".");
   EXPECT_EQ(rig.callInt("set_CommunicationEvents", {true, true, true, true, true, false}), 0) << "nothing to save";
 }
 
@@ -328,9 +478,9 @@ TEST_F(Fbh21Settings, TheTrackingLogRecordsTrafficErrorsAndScripts) {
   auto has = [&](const std::string& start) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
   };
-  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
-                          [](const std::string& l) { return l.find("[Command = 90]") != std::string::npos; }))
-      << "the opening is not traced";
+  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("[Command = 90]") != std::string::npos;
+  })) << "the opening is not traced";
   EXPECT_TRUE(has("[Request];["));
   EXPECT_TRUE(has("[Answer ];["));
   EXPECT_TRUE(has("[Error Code = "));
@@ -352,7 +502,9 @@ TEST_F(Fbh21Settings, TheTrackingLogRecordsTrafficErrorsAndScripts) {
     if (f.event == "OnError") errorCodes.push_back(std::get<std::int32_t>(f.args[0]));
   EXPECT_EQ(errorCodes, (std::vector<std::int32_t>{-33001, -33001})) << "the request's and the answer's lines";
   const auto lastError = rig.host().fired().back();
-  EXPECT_EQ(std::get<std::u16string>(lastError.args[1]).rfind(u"Save to file failed: " + platform::fromUtf8(log.string()), 0), 0u);
+  EXPECT_EQ(
+      std::get<std::u16string>(lastError.args[1]).rfind(u"Save to file failed: " + platform::fromUtf8(log.string()), 0),
+      0u);
   // Deleting the folder stops the entries without an error.
   fs::remove_all(trackingFolder());
   EXPECT_EQ(rig.callInt("execute_Command_01", {std::int32_t{48}, std::u16string(), std::u16string()}), 0);

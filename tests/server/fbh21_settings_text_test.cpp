@@ -76,8 +76,8 @@ struct Values {
 };
 
 Values valuesOf(Client& c, const std::string& object) {
-  return {c.text(object, "tcpip_Address"), c.text(object, "trackingMode_Path"),
-          c.text(object, "trackingMode_FileName"), c.read(object, "tcpip_Port"), c.read(object, "rs232_ComPort")};
+  return {c.text(object, "tcpip_Address"), c.text(object, "trackingMode_Path"), c.text(object, "trackingMode_FileName"),
+          c.read(object, "tcpip_Port"), c.read(object, "rs232_ComPort")};
 }
 
 TEST_F(Fbh21SettingsText, AValueWithALineBreakOrAControlCharacterIsRefusedAndTheFileKeepsItsLines) {

@@ -63,7 +63,8 @@ TEST_F(TrackingLogTest, EntryFormats) {
   ll.set_sBytesState(0, 5, true);
   ll.set_sBytesState(4, 0, true);
   ll.set_sBytesState(2, 0, true);  // set, but no error for the end user
-  EXPECT_EQ(statusEntry(ll), u"[Status bytes]:\r\nEnglish:\r\nGeneral error[0,5]: True\r\nFM not accessible[4,0]: True\r\n");
+  EXPECT_EQ(statusEntry(ll),
+            u"[Status bytes]:\r\nEnglish:\r\nGeneral error[0,5]: True\r\nFM not accessible[4,0]: True\r\n");
 }
 
 TEST_F(TrackingLogTest, RowLimitKeepsOneLineLessThanTheLimitOncePassed) {
@@ -125,18 +126,19 @@ TEST_F(TrackingLogTest, AFailureWithALongNameIsReportedShort) {
 // own entries.
 TEST_F(TrackingLogTest, OnlyAnEmptyFileOrOneOfItsOwnIsAdoptable) {
   const std::string own =
-      "[Request];[31.12.2026 10:00:00];[1];[Command = 48]\t01\r\n[Answer ];[31.12.2026 10:00:01];[1];[Command = 48]\t\r\n"
+      "[Request];[31.12.2026 10:00:00];[1];[Command = 48]\t01\r\n[Answer ];[31.12.2026 10:00:01];[1];[Command = "
+      "48]\t\r\n"
       "[Error Code = -111031]\tSyntax error\r\n[Status bytes]:\r\nEnglish:\r\nGeneral error[0,5]: True\r\n\r\n";
   struct Case {
     const char* name;
     std::optional<std::string> content;  // none: no file
     bool adoptable;
   };
-  for (const Case& c : {Case{"missing", std::nullopt, true}, Case{"empty", "", true}, Case{"own", own, true},
-                        Case{"a user's text", "line 1\r\nline 2\r\n", false},
-                        Case{"one foreign line", own + "hello\r\n", false},
-                        Case{"an error line without its tab", "[Error Code = 5] x\r\n", false},
-                        Case{"a bit line without its bit", "General error: True\r\n", false}}) {
+  for (const Case& c :
+       {Case{"missing", std::nullopt, true}, Case{"empty", "", true}, Case{"own", own, true},
+        Case{"a user's text", "line 1\r\nline 2\r\n", false}, Case{"one foreign line", own + "hello\r\n", false},
+        Case{"an error line without its tab", "[Error Code = 5] x\r\n", false},
+        Case{"a bit line without its bit", "General error: True\r\n", false}}) {
     SCOPED_TRACE(c.name);
     fs::remove(file());
     if (c.content) std::ofstream(file(), std::ios::binary) << *c.content;

@@ -46,7 +46,7 @@ class Client : public varnik::testing::BusClient {
   // A member call; its reply (nullptr when it failed). Events that came before it are in
   // `seen`, then "reply".
   varnik::testing::MessageHandle member(const std::string& path, const char* name,
-                                       const std::function<void(sd_bus_message*)>& build) {
+                                        const std::function<void(sd_bus_message*)>& build) {
     varnik::testing::MessageHandle reply = call(kBusName, path.c_str(), kIface, name, build);
     processUntil([] { return false; }, 50ms);  // signals already queued are read first
     seen.push_back("reply");
@@ -92,8 +92,8 @@ TEST(Kt810AxBus, AClientConnectsAndDrivesTheDeviceWithItsEvents) {
     EXPECT_FALSE(other.callOk(kBusName, path.c_str(), "org.varnik.Object", "Advise", nullptr, &refused));
     EXPECT_EQ(refused, "org.varnik.Error.AdviseLimit");
 
-    varnik::testing::MessageHandle r = owner.member(path, "initAndConnectToFP_2",
-                                                    [](sd_bus_message* m) { sd_bus_message_append(m, "ii", kComPort, 115200); });
+    varnik::testing::MessageHandle r = owner.member(
+        path, "initAndConnectToFP_2", [](sd_bus_message* m) { sd_bus_message_append(m, "ii", kComPort, 115200); });
     EXPECT_EQ(intOf(r), 0);
     ASSERT_GE(owner.seen.size(), 3u);
     EXPECT_EQ(owner.seen.front(), "StartProgress");

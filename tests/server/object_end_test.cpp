@@ -85,7 +85,9 @@ std::int32_t callInt(BusClient& c, const std::string& path, const char* iface, c
 }
 
 const ClassUse kFbh21{
-    "VARNIK_FBH21", "org.varnik.IVARNIK_FBH21", sim::Format::Type2,
+    "VARNIK_FBH21",
+    "org.varnik.IVARNIK_FBH21",
+    sim::Format::Type2,
     [](std::uint16_t cmd, const std::string&) -> sim::Reply {
       return cmd == 90 ? deviceInfo("KT-810X") : sim::type2_fields(0);
     },
@@ -104,40 +106,45 @@ const ClassUse kFbh21{
                     [](sd_bus_message* m) { sd_bus_message_append(m, "q", std::uint16_t{65535}); }))
         return -998;
       if (tcpPort != 0) return 0;
-      return callInt(c, path, iface, "set_RS232_Timeouts", [](sd_bus_message* m) {
-        sd_bus_message_append(m, "uuuuu", kMax, kMax, kMax, kMax, kMax);
-      });
+      return callInt(c, path, iface, "set_RS232_Timeouts",
+                     [](sd_bus_message* m) { sd_bus_message_append(m, "uuuuu", kMax, kMax, kMax, kMax, kMax); });
     },
-    "execute_Command_01", [](sd_bus_message* m) { sd_bus_message_append(m, "iss", 74, "", ""); }, 74};
+    "execute_Command_01",
+    [](sd_bus_message* m) { sd_bus_message_append(m, "iss", 74, "", ""); },
+    74};
 
-const ClassUse kVarnik{
-    "VARNIK", "org.varnik.IVARNIK_BAH", sim::Format::Type1,
-    [](std::uint16_t cmd, const std::string&) -> sim::Reply {
-      return cmd == 90 ? "1.00BH 01Jan24 1200,ABCD,SW01,10,AB123456,FM1" : "10,8,2";
-    },
-    // The class takes no time-outs of its own: its fixed ones (3.2 s for a byte) apply.
-    [](BusClient& c, const std::string& path, std::uint16_t) {
-      return callInt(c, path, "org.varnik.IVARNIK_BAH", "initAndConnectToFP_2",
-                     [](sd_bus_message* m) { sd_bus_message_append(m, "ii", kComPort, 9600); });
-    },
-    "C_56_0_0", [](sd_bus_message* m) { sd_bus_message_append(m, "sss", "", "", ""); }, 56};
+const ClassUse kVarnik{"VARNIK", "org.varnik.IVARNIK_BAH", sim::Format::Type1,
+                       [](std::uint16_t cmd, const std::string&) -> sim::Reply {
+                         return cmd == 90 ? "1.00BH 01Jan24 1200,ABCD,SW01,10,AB123456,FM1" : "10,8,2";
+                       },
+                       // The class takes no time-outs of its own: its fixed ones (3.2 s for a byte) apply.
+                       [](BusClient& c, const std::string& path, std::uint16_t) {
+                         return callInt(c, path, "org.varnik.IVARNIK_BAH", "initAndConnectToFP_2",
+                                        [](sd_bus_message* m) { sd_bus_message_append(m, "ii", kComPort, 9600); });
+                       },
+                       "C_56_0_0", [](sd_bus_message* m) { sd_bus_message_append(m, "sss", "", "", ""); }, 56};
 
 const ClassUse kKt810{
-    "KT810_AX", "org.varnik.IKT810_FBH", sim::Format::Type1,
+    "KT810_AX",
+    "org.varnik.IKT810_FBH",
+    sim::Format::Type1,
     [](std::uint16_t cmd, const std::string& data) -> sim::Reply {
       const std::string quiet(6, '\x80');
-      if (cmd == 90) return {data == "#" ? "FP,BA,KT810,M1,2,17,305,KT000123" : "1.00,01.12.26,10:30,A,S,BA,SN,FM", quiet};
+      if (cmd == 90)
+        return {data == "#" ? "FP,BA,KT810,M1,2,17,305,KT000123" : "1.00,01.12.26,10:30,A,S,BA,SN,FM", quiet};
       if (cmd == 83) return {"2,10101,17.00,0.00,5.00,0.00,0.00", quiet};
       if (cmd == 45) return {"P", quiet};
       return {"", quiet};
     },
     [](BusClient& c, const std::string& path, std::uint16_t) {
       return callInt(c, path, "org.varnik.IKT810_FBH", "initAndConnectToFP", [](sd_bus_message* m) {
-        sd_bus_message_append(m, "iiuuuuubbibbbbb", kComPort, 9600, kMax, kMax, kMax, kMax, kMax, 0, 0, 2, 0, 1, 1,
-                              1, 1);
+        sd_bus_message_append(m, "iiuuuuubbibbbbb", kComPort, 9600, kMax, kMax, kMax, kMax, kMax, 0, 0, 2, 0, 1, 1, 1,
+                              1);
       });
     },
-    "command_45_0_0", [](sd_bus_message* m) { sd_bus_message_append(m, "s", ""); }, 45};
+    "command_45_0_0",
+    [](sd_bus_message* m) { sd_bus_message_append(m, "s", ""); },
+    45};
 
 class ObjectEnd : public ::testing::TestWithParam<Case> {
  protected:
@@ -151,7 +158,8 @@ class ObjectEnd : public ::testing::TestWithParam<Case> {
     device.set_handler(use.device);
     if (GetParam().transport == sim::Transport::Tcp) tcpPort = device.listen_tcp();
     ::setenv(("VARNIK_COM" + std::to_string(kComPort)).c_str(), device.open_pty().c_str(), 1);
-    server = std::make_unique<varnik::testing::ServerProcess>(std::vector<std::string>{VARNIK_SERVER_PATH, "/Automation"});
+    server =
+        std::make_unique<varnik::testing::ServerProcess>(std::vector<std::string>{VARNIK_SERVER_PATH, "/Automation"});
   }
 
   std::int32_t open(BusClient& c, const std::string& path) { return use.open(c, path, tcpPort); }
@@ -226,17 +234,17 @@ TEST_P(ObjectEnd, TheBlockedWaitEndsAtOnceAndThePortIsFreeForAnotherClient) {
   EXPECT_LT(*took, kFreeWithin);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Classes, ObjectEnd,
-    ::testing::Values(Case{"Fbh21PtyClientDies", &kFbh21, sim::Transport::Pty, End::ClientDies},
-                      Case{"Fbh21TcpClientDies", &kFbh21, sim::Transport::Tcp, End::ClientDies},
-                      Case{"Fbh21PtyClientReleases", &kFbh21, sim::Transport::Pty, End::ClientReleases},
-                      Case{"Fbh21TcpServerStops", &kFbh21, sim::Transport::Tcp, End::ServerStops},
-                      Case{"Fbh21PtyServerStops", &kFbh21, sim::Transport::Pty, End::ServerStops},
-                      Case{"VarnikPtyClientDies", &kVarnik, sim::Transport::Pty, End::ClientDies},
-                      Case{"Kt810PtyClientDies", &kKt810, sim::Transport::Pty, End::ClientDies},
-                      Case{"Kt810PtyServerStops", &kKt810, sim::Transport::Pty, End::ServerStops}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Classes, ObjectEnd,
+                         ::testing::Values(Case{"Fbh21PtyClientDies", &kFbh21, sim::Transport::Pty, End::ClientDies},
+                                           Case{"Fbh21TcpClientDies", &kFbh21, sim::Transport::Tcp, End::ClientDies},
+                                           Case{"Fbh21PtyClientReleases", &kFbh21, sim::Transport::Pty,
+                                                End::ClientReleases},
+                                           Case{"Fbh21TcpServerStops", &kFbh21, sim::Transport::Tcp, End::ServerStops},
+                                           Case{"Fbh21PtyServerStops", &kFbh21, sim::Transport::Pty, End::ServerStops},
+                                           Case{"VarnikPtyClientDies", &kVarnik, sim::Transport::Pty, End::ClientDies},
+                                           Case{"Kt810PtyClientDies", &kKt810, sim::Transport::Pty, End::ClientDies},
+                                           Case{"Kt810PtyServerStops", &kKt810, sim::Transport::Pty, End::ServerStops}),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace varnik::server::testing

@@ -172,8 +172,9 @@ TEST_F(SerialPortsBus, AFailedOpenOfVarnikFbh21NamesTheDeviceAndTheReason) {
        "set_RS232", missing + ": No such file or directory"},
       {"a refused loopback port", [&](sd_bus_message* m) { sd_bus_message_append(m, "sq", "127.0.0.1", refused); },
        "set_TCPIP", "127.0.0.1:" + std::to_string(refused) + ": Connection refused"},
-      {"a name that does not resolve", [](sd_bus_message* m) { sd_bus_message_append(m, "sq", "till-printer.invalid", 9100); },
-       "set_TCPIP", "till-printer.invalid:9100: Name or service not known"},
+      {"a name that does not resolve",
+       [](sd_bus_message* m) { sd_bus_message_append(m, "sq", "till-printer.invalid", 9100); }, "set_TCPIP",
+       "till-printer.invalid:9100: Name or service not known"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -54,8 +54,9 @@ TEST_F(ServerFiles, AFileSizeLimitFailsTheSaveAndTheServerServesOn) {
   BusClient client(bus.address());
   const std::string path = create(client);
   ASSERT_FALSE(path.empty());
-  EXPECT_EQ(callInt(client, path, "set_TrackingMode_RowLimit", [](sd_bus_message* m) { sd_bus_message_append(m, "i", 321); }),
-            -1);
+  EXPECT_EQ(
+      callInt(client, path, "set_TrackingMode_RowLimit", [](sd_bus_message* m) { sd_bus_message_append(m, "i", 321); }),
+      -1);
   EXPECT_EQ(callInt(client, path, "trackingMode_RowLimit"), 200) << "the value the file keeps";
   EXPECT_EQ(readFile(base() / "Settings" / "settings.ini"), "[fbhZarn_COMServer]\nTracking_RowLimit=200\n");
   ASSERT_TRUE(client.callOk("org.varnik.Server", path.c_str(), "org.varnik.Object", "Release"));

@@ -38,9 +38,9 @@ class ServerWithoutObject : public ::testing::Test {
 
   // The process that owns the server's name; -1 when none does.
   pid_t serverPid(BusClient& client) {
-    const MessageHandle reply = client.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                            "GetConnectionUnixProcessID",
-                                            [](sd_bus_message* m) { sd_bus_message_append(m, "s", kServer); });
+    const MessageHandle reply =
+        client.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                    "GetConnectionUnixProcessID", [](sd_bus_message* m) { sd_bus_message_append(m, "s", kServer); });
     std::uint32_t pid = 0;
     if (reply) sd_bus_message_read(reply.get(), "u", &pid);
     return reply ? static_cast<pid_t>(pid) : -1;

@@ -50,9 +50,8 @@ TEST(Tray, RegistersShowsItsMenuAndExitEndsAfterSaving) {
   EXPECT_STREQ(title, "VARNIK Server");
 
   // The menu: the root's three children with their labels and the separator between them.
-  reply = client.call(item, "/MenuBar", "com.canonical.dbusmenu", "GetLayout", [](sd_bus_message* m) {
-    sd_bus_message_append(m, "iias", 0, -1, 0);
-  });
+  reply = client.call(item, "/MenuBar", "com.canonical.dbusmenu", "GetLayout",
+                      [](sd_bus_message* m) { sd_bus_message_append(m, "iias", 0, -1, 0); });
   ASSERT_TRUE(reply);
   std::uint32_t revision = 0;
   sd_bus_message_read(reply.get(), "u", &revision);
@@ -97,14 +96,15 @@ TEST(Tray, RegistersShowsItsMenuAndExitEndsAfterSaving) {
     return text;
   };
   const std::string itemXml = introspect("/StatusNotifierItem"), menuXml = introspect("/MenuBar");
-  for (const char* part : {"<interface name=\"org.kde.StatusNotifierItem\">", "<property name=\"ToolTip\" type=\"(sa(iiay)ss)\"",
-                           "<property name=\"Menu\" type=\"o\"", "<method name=\"Activate\">"})
+  for (const char* part :
+       {"<interface name=\"org.kde.StatusNotifierItem\">", "<property name=\"ToolTip\" type=\"(sa(iiay)ss)\"",
+        "<property name=\"Menu\" type=\"o\"", "<method name=\"Activate\">"})
     EXPECT_NE(itemXml.find(part), std::string::npos) << part << "\n" << itemXml;
-  for (const char* part : {"<interface name=\"com.canonical.dbusmenu\">", "<property name=\"Version\" type=\"u\"",
-                           "<method name=\"GetLayout\">", "<arg type=\"(ia{sv}av)\" name=\"layout\" direction=\"out\"/>", "<method name=\"Event\">",
-                           "<method name=\"EventGroup\">", "<method name=\"AboutToShowGroup\">",
-                           "<method name=\"GetProperty\">", "<signal name=\"LayoutUpdated\">",
-                           "<signal name=\"ItemsPropertiesUpdated\">"})
+  for (const char* part :
+       {"<interface name=\"com.canonical.dbusmenu\">", "<property name=\"Version\" type=\"u\"",
+        "<method name=\"GetLayout\">", "<arg type=\"(ia{sv}av)\" name=\"layout\" direction=\"out\"/>",
+        "<method name=\"Event\">", "<method name=\"EventGroup\">", "<method name=\"AboutToShowGroup\">",
+        "<method name=\"GetProperty\">", "<signal name=\"LayoutUpdated\">", "<signal name=\"ItemsPropertiesUpdated\">"})
     EXPECT_NE(menuXml.find(part), std::string::npos) << part << "\n" << menuXml;
 
   // An object whose setting changed in memory; "Exit" saves it and ends the process.
@@ -113,12 +113,10 @@ TEST(Tray, RegistersShowsItsMenuAndExitEndsAfterSaving) {
   client.call("org.varnik.Server", path.c_str(), "org.varnik.IVARNIK_FBH21", "set_TransportType",
               [](sd_bus_message* m) { sd_bus_message_append(m, "i", 2); });
   // "About..." without a display shows nothing and changes nothing.
-  client.call(item, "/MenuBar", "com.canonical.dbusmenu", "Event", [](sd_bus_message* m) {
-    sd_bus_message_append(m, "isvu", 1, "clicked", "s", "", 0u);
-  });
-  client.call(item, "/MenuBar", "com.canonical.dbusmenu", "Event", [](sd_bus_message* m) {
-    sd_bus_message_append(m, "isvu", 3, "clicked", "s", "", 0u);
-  });
+  client.call(item, "/MenuBar", "com.canonical.dbusmenu", "Event",
+              [](sd_bus_message* m) { sd_bus_message_append(m, "isvu", 1, "clicked", "s", "", 0u); });
+  client.call(item, "/MenuBar", "com.canonical.dbusmenu", "Event",
+              [](sd_bus_message* m) { sd_bus_message_append(m, "isvu", 3, "clicked", "s", "", 0u); });
   EXPECT_EQ(server.waitFor(10s), 0);
   EXPECT_NE(readFile(root.path / "app/ZER_UZE/Settings/settings.ini").find("TransportProtocol=2"), std::string::npos);
 }
@@ -140,9 +138,8 @@ TEST(Tray, ItemAndMenuAreServedOnlyWhileAWatcherHasTheIcon) {
   const auto strangersCalls = [&](BusClient& client) {
     unknownObject(client, "/MenuBar", "com.canonical.dbusmenu", "Event",
                   [](sd_bus_message* m) { sd_bus_message_append(m, "isvu", 3, "clicked", "s", "", 0u); });
-    unknownObject(client, "/MenuBar", "com.canonical.dbusmenu", "EventGroup", [](sd_bus_message* m) {
-      sd_bus_message_append(m, "a(isvu)", 1, 3, "clicked", "s", "", 0u);
-    });
+    unknownObject(client, "/MenuBar", "com.canonical.dbusmenu", "EventGroup",
+                  [](sd_bus_message* m) { sd_bus_message_append(m, "a(isvu)", 1, 3, "clicked", "s", "", 0u); });
     unknownObject(client, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "GetAll",
                   [](sd_bus_message* m) { sd_bus_message_append(m, "s", "org.kde.StatusNotifierItem"); });
   };
@@ -180,8 +177,9 @@ TEST(Tray, ItemAndMenuAreServedOnlyWhileAWatcherHasTheIcon) {
     std::string error;
     ASSERT_TRUE(stranger.processUntil(
         [&] {
-          return !stranger.callOk("org.varnik.Server", "/MenuBar", "com.canonical.dbusmenu", "AboutToShow",
-                                  [](sd_bus_message* m) { sd_bus_message_append(m, "i", 0); }, &error);
+          return !stranger.callOk(
+              "org.varnik.Server", "/MenuBar", "com.canonical.dbusmenu", "AboutToShow",
+              [](sd_bus_message* m) { sd_bus_message_append(m, "i", 0); }, &error);
         },
         5s));
     EXPECT_EQ(error, "org.freedesktop.DBus.Error.UnknownObject");

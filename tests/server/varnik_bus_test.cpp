@@ -52,7 +52,8 @@ class VarnikBus : public ::testing::Test {
 TEST_F(VarnikBus, TheClassIsServedWithItsMembersAndItsEvent) {
   varnik::testing::BusClient client(bus.address());
   std::vector<std::string> seen;
-  client.watchSignals("org.varnik.IVARNIKEvents", [&](sd_bus_message* m) { seen.emplace_back(sd_bus_message_get_member(m)); });
+  client.watchSignals("org.varnik.IVARNIKEvents",
+                      [&](sd_bus_message* m) { seen.emplace_back(sd_bus_message_get_member(m)); });
   const std::string path = client.createInstance("VARNIK");
   ASSERT_FALSE(path.empty());
   ASSERT_TRUE(client.callOk(kBusName, path.c_str(), "org.varnik.Object", "Advise"));
@@ -60,7 +61,8 @@ TEST_F(VarnikBus, TheClassIsServedWithItsMembersAndItsEvent) {
   // Before any initialisation: -200, and ON_ERROR comes first.
   std::int32_t result = 0;
   const char* serial = nullptr;
-  varnik::testing::MessageHandle reply = call(client, path, "CONNECT_TO_PRINTER", [](sd_bus_message* m) { sd_bus_message_append(m, "s", "x"); });
+  varnik::testing::MessageHandle reply =
+      call(client, path, "CONNECT_TO_PRINTER", [](sd_bus_message* m) { sd_bus_message_append(m, "s", "x"); });
   ASSERT_TRUE(reply);
   sd_bus_message_read(reply.get(), "is", &result, &serial);
   EXPECT_EQ(result, -200);
@@ -101,9 +103,7 @@ TEST_F(VarnikBus, TheClassIsServedWithItsMembersAndItsEvent) {
 TEST_F(VarnikBus, ReleasingTheObjectEndsTheExchangeItWaitsIn) {
   varnik::testing::BusClient client(bus.address());
   const std::string path = client.createInstance("VARNIK");
-  call(client, path, "initAndConnectToFP_2", [](sd_bus_message* m) {
-    sd_bus_message_append(m, "ii", kComPort, 9600);
-  });
+  call(client, path, "initAndConnectToFP_2", [](sd_bus_message* m) { sd_bus_message_append(m, "ii", kComPort, 9600); });
   device.set_persistent_fault(sim::Fault::silence());
   device.clear_records();
   struct Reply {
@@ -114,8 +114,8 @@ TEST_F(VarnikBus, ReleasingTheObjectEndsTheExchangeItWaitsIn) {
     }
   } reply;
   varnik::testing::SlotHandle slot;
-  sd_bus_call_method_async(client.bus(), slot.out(), kBusName, path.c_str(), kIface, "C_56_0_0", &Reply::on, &reply, "sss",
-                           "", "", "");
+  sd_bus_call_method_async(client.bus(), slot.out(), kBusName, path.c_str(), kIface, "C_56_0_0", &Reply::on, &reply,
+                           "sss", "", "", "");
   client.processUntil([] { return false; }, 300ms);  // the driver waits for the answer
   ASSERT_FALSE(reply.done);
   const auto t0 = std::chrono::steady_clock::now();

@@ -67,12 +67,8 @@ std::vector<unsigned> shownPixels(Fl_Window& w) {
 
 struct Box {
   int left, top, right, bottom;  // right and bottom exclusive; empty when left >= right
-  bool overlaps(const Box& o) const {
-    return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
-  }
-  bool inside(const Box& o) const {
-    return left >= o.left && top >= o.top && right <= o.right && bottom <= o.bottom;
-  }
+  bool overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+  bool inside(const Box& o) const { return left >= o.left && top >= o.top && right <= o.right && bottom <= o.bottom; }
 };
 
 std::ostream& operator<<(std::ostream& os, const Box& b) {
@@ -127,9 +123,7 @@ TEST(AboutWindow, EveryLabelFitsItsBoxAndNoneRunsIntoAnother) {
   for (int i = 0; i < w.children(); ++i) w.child(i)->show();
 }
 
-TEST(AboutWindow, WithoutVersionInformationTheTextIsEmpty) {
-  EXPECT_EQ(versionCaption(std::nullopt), "Version: ");
-}
+TEST(AboutWindow, WithoutVersionInformationTheTextIsEmpty) { EXPECT_EQ(versionCaption(std::nullopt), "Version: "); }
 
 // Whether a mapped top-level window with this title is on the display.
 bool windowShown(const char* title) {

@@ -142,8 +142,7 @@ class PrivateBus {
   // `serviceDir`: the folder the daemon reads activation files from (none when empty).
   explicit PrivateBus(const std::string& serviceDir = {}) {
     const std::string config = (dir_.path / "bus.conf").string();
-    std::ofstream(config) << "<busconfig><type>session</type><listen>unix:dir=" << dir_.path.string()
-                          << "</listen>"
+    std::ofstream(config) << "<busconfig><type>session</type><listen>unix:dir=" << dir_.path.string() << "</listen>"
                           << (serviceDir.empty() ? "" : "<servicedir>" + serviceDir + "</servicedir>")
                           << "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                              "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>";
@@ -287,9 +286,9 @@ inline std::string objectPathOf(const MessageHandle& reply) {
 }
 
 inline std::string BusClient::createInstance(const char* className, std::string* errorName) {
-  return objectPathOf(call(platform::automation::kBusName, platform::automation::kFactoryPath, "org.varnik.Server",
-                           "CreateInstance", [&](sd_bus_message* m) { sd_bus_message_append(m, "s", className); },
-                           errorName));
+  return objectPathOf(call(
+      platform::automation::kBusName, platform::automation::kFactoryPath, "org.varnik.Server", "CreateInstance",
+      [&](sd_bus_message* m) { sd_bus_message_append(m, "s", className); }, errorName));
 }
 
 }  // namespace varnik::testing

@@ -29,9 +29,9 @@ class FakeClock : public platform::ClockSource {
 
   std::uint64_t nowMs() override {
     if (real_) {
-      return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::steady_clock::now().time_since_epoch())
-                               .count());
+      return std::uint64_t(
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+              .count());
     }
     std::lock_guard lock(mutex_);
     return now_;

@@ -118,7 +118,9 @@ class SimProgram {
   }
   void signal(int sig) { ::kill(pid_, sig); }
   // The terminal's other side (Input::Terminal).
-  bool type(const std::string& bytes) { return ::write(terminal_, bytes.data(), bytes.size()) == ssize_t(bytes.size()); }
+  bool type(const std::string& bytes) {
+    return ::write(terminal_, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+  }
 
  private:
   // Appends what `fd` has within `timeout`; false at its end or after the time-out.

@@ -137,9 +137,9 @@ TEST(SimProgram, OnATerminalEndsAtTheEndOfInput) {
 }
 
 TEST(SimProgram, FailsAsItsCommandLineSays) {
-  SimProgram p({"--tcp", "0", "--pty", "--format", "type2",                   //
-                "--fault", "cmd=999,error=-111", "--fault", "cmd=48,nak",     //
-                "--fault", "cmd=49,silence", "--fault", "cmd=50,status=80C0",  //
+  SimProgram p({"--tcp", "0", "--pty", "--format", "type2",                        //
+                "--fault", "cmd=999,error=-111", "--fault", "cmd=48,nak",          //
+                "--fault", "cmd=49,silence", "--fault", "cmd=50,status=80C0",      //
                 "--fault", "cmd=51,delay=300", "--fault", "cmd=0x34,nak,times=1",  //
                 "--fault", "cmd=53,syn=2,foreign=1"});
   const std::uint16_t port = p.tcp_port();

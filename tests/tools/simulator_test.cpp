@@ -151,9 +151,7 @@ TEST(Simulator, CutOffKeepsTheConnectionAndScriptedRepliesComeBeforeTheHandler) 
   EXPECT_EQ(sim.pending_replies(0x30), 2u);
   sim.push_fault(Fault::cut_off(4).for_command(0x30));
   RawClient c = RawClient::tcp(sim.listen_tcp(0));
-  const auto ask = [&](std::uint8_t seq) {
-    return c.send(codec::build_request(Format::Type1, seq, 0x30, ""));
-  };
+  const auto ask = [&](std::uint8_t seq) { return c.send(codec::build_request(Format::Type1, seq, 0x30, "")); };
   ASSERT_TRUE(ask(0x20));
   EXPECT_EQ(c.read(100, 300ms), answer(Format::Type1, 0x20, 0x30, "first").substr(0, 4));
   EXPECT_FALSE(c.saw_eof());

@@ -129,10 +129,14 @@ class Printer {
 std::string shown(const std::u16string& text) {
   std::string out;
   for (char16_t c : text) {
-    if (c == u'\t') out += "\\t";
-    else if (c == u'\r') out += "\\r";
-    else if (c == u'\n') out += "\\n";
-    else out += varnik::platform::toUtf8(std::u16string(1, c));
+    if (c == u'\t')
+      out += "\\t";
+    else if (c == u'\r')
+      out += "\\r";
+    else if (c == u'\n')
+      out += "\\n";
+    else
+      out += varnik::platform::toUtf8(std::u16string(1, c));
   }
   return out;
 }
@@ -141,7 +145,7 @@ struct Step {
   const char* what;
   std::uint16_t command;
   std::u16string input;
-  bool result;        // what the engine must report for the device's answer
+  bool result;  // what the engine must report for the device's answer
   std::int32_t code;
 };
 
@@ -167,8 +171,9 @@ bool run(TFiscalDevice& dev, varnik::common::TErrContainer& errors, const Step& 
   for (int i = 0; i < 8; ++i) std::printf(" %02X", dev.statusByte(i));
   std::printf("\n");
   const bool asPlayed = result == s.result && code == s.code;
-  if (!asPlayed) std::printf("    UNEXPECTED: the device's answer calls for result %s, code %d\n",
-                             s.result ? "true" : "false", s.code);
+  if (!asPlayed)
+    std::printf("    UNEXPECTED: the device's answer calls for result %s, code %d\n", s.result ? "true" : "false",
+                s.code);
   return asPlayed;
 }
 
@@ -203,13 +208,13 @@ int main() {
   }
   dev.add_DefaultDelimiters();
   const varnik::device::TProps& properties = dev.OPOS().Props();
-  std::printf("Model %s: packet format %d, %d status bytes, code page %u, %d commands, %d PCR records, "
-              "%d UnifiedPOS properties\n\n",
-              varnik::platform::toUtf8(dev.ModelName()).c_str(),
-              dev.lowLevel().ProtocolType() == TPacketFormat::protocol_Type2 ? 2 : 1,
-              dev.lowLevel().statusBytesCount(), static_cast<unsigned>(dev.dd().CodePage()), dev.dd().cmds().Count(),
-              dev.dd().pcrs().Count(),
-              properties.bValues().Count() + properties.iValues().Count() + properties.sValues().Count());
+  std::printf(
+      "Model %s: packet format %d, %d status bytes, code page %u, %d commands, %d PCR records, "
+      "%d UnifiedPOS properties\n\n",
+      varnik::platform::toUtf8(dev.ModelName()).c_str(),
+      dev.lowLevel().ProtocolType() == TPacketFormat::protocol_Type2 ? 2 : 1, dev.lowLevel().statusBytesCount(),
+      static_cast<unsigned>(dev.dd().CodePage()), dev.dd().cmds().Count(), dev.dd().pcrs().Count(),
+      properties.bValues().Count() + properties.iValues().Count() + properties.sValues().Count());
   dev.RS232().set_port(kComPort);
   dev.TCPIP().set_Address(u"127.0.0.1");
   dev.TCPIP().set_port(tcpPort);
@@ -230,7 +235,8 @@ int main() {
     std::string where;
   };
   const Transport transports[] = {
-      {"RS-232 over a pseudo-terminal", TCommunicationType::ct_RS232, "COM" + std::to_string(kComPort) + " = " + ptyPath},
+      {"RS-232 over a pseudo-terminal", TCommunicationType::ct_RS232,
+       "COM" + std::to_string(kComPort) + " = " + ptyPath},
       {"TCP/IP over loopback", TCommunicationType::ct_TCPIP, "127.0.0.1:" + std::to_string(tcpPort)},
   };
 
@@ -238,9 +244,9 @@ int main() {
   for (const Transport& t : transports) {
     printer.reset();
     dev.set_CommunicationType(t.type);
-    varnik::device::TConnector& connector =
-        t.type == TCommunicationType::ct_RS232 ? static_cast<varnik::device::TConnector&>(dev.RS232())
-                                               : static_cast<varnik::device::TConnector&>(dev.TCPIP());
+    varnik::device::TConnector& connector = t.type == TCommunicationType::ct_RS232
+                                                ? static_cast<varnik::device::TConnector&>(dev.RS232())
+                                                : static_cast<varnik::device::TConnector&>(dev.TCPIP());
     std::printf("%s (%s)\n", t.name, t.where.c_str());
     std::int32_t opened = 0;
     try {

@@ -39,8 +39,7 @@ std::string rowErrors(const Command& c) {
   }
   for (const Field& f : c.fields)
     if (!hasParam(c, f.output, Dir::Out)) e << name << ": field " << f.index << " goes to no output\n";
-  if (c.special == Special::StatusBytes && c.fields.size() != 0)
-    e << name << ": status bytes need no answer fields\n";
+  if (c.special == Special::StatusBytes && c.fields.size() != 0) e << name << ": status bytes need no answer fields\n";
   return e.str();
 }
 
@@ -61,8 +60,8 @@ std::string pointers(const Command& c, Dir dir, const char* array) {
   for (const Param& p : c.params)
     if (p.dir == dir) list += (list.empty() ? "&" : ", &") + std::string(p.name);
   if (list.empty()) return "";
-  return std::string("  ") + (dir == Dir::In ? "const std::string* const " : "std::string* const ") +
-         array + "[] = {" + list + "};\n";
+  return std::string("  ") + (dir == Dir::In ? "const std::string* const " : "std::string* const ") + array + "[] = {" +
+         list + "};\n";
 }
 
 }  // namespace
@@ -98,7 +97,8 @@ int main(int argc, char** argv) {
     decl << signature(c, "") << ";\n";
     const std::string in = pointers(c, Dir::In, "in");
     const std::string out = pointers(c, Dir::Out, "out");
-    defs << "\n" << signature(c, "TKT810_FBH::") << " {\n"
+    defs << "\n"
+         << signature(c, "TKT810_FBH::") << " {\n"
          << in << out << "  return runCommand(" << row << ", " << (in.empty() ? "{}" : "in") << ", "
          << (out.empty() ? "{}" : "out") << ");\n}\n";
     ++row;

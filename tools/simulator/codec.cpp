@@ -5,16 +5,26 @@ namespace varnik::sim {
 
 const char* to_string(FrameError e) {
   switch (e) {
-    case FrameError::None: return "none";
-    case FrameError::Preamble: return "preamble";
-    case FrameError::Len: return "LEN";
-    case FrameError::Seq: return "SEQ";
-    case FrameError::Cmd: return "CMD";
-    case FrameError::Separator: return "separator";
-    case FrameError::Postamble: return "postamble";
-    case FrameError::Bcc: return "BCC";
-    case FrameError::Terminator: return "terminator";
-    case FrameError::Incomplete: return "incomplete";
+    case FrameError::None:
+      return "none";
+    case FrameError::Preamble:
+      return "preamble";
+    case FrameError::Len:
+      return "LEN";
+    case FrameError::Seq:
+      return "SEQ";
+    case FrameError::Cmd:
+      return "CMD";
+    case FrameError::Separator:
+      return "separator";
+    case FrameError::Postamble:
+      return "postamble";
+    case FrameError::Bcc:
+      return "BCC";
+    case FrameError::Terminator:
+      return "terminator";
+    case FrameError::Incomplete:
+      return "incomplete";
   }
   return "?";
 }
@@ -118,8 +128,7 @@ std::size_t status_count(Format f) { return f == Format::Type1 ? 6 : 8; }
 
 std::string encode_word(std::uint16_t value) {
   std::string out(4, '\0');
-  for (int i = 0; i < 4; ++i)
-    out[i] = static_cast<char>(0x30 + ((value >> (12 - 4 * i)) & 0x0F));
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(0x30 + ((value >> (12 - 4 * i)) & 0x0F));
   return out;
 }
 
@@ -176,9 +185,7 @@ std::string build_answer(Format f, std::uint8_t seq, std::uint16_t cmd, std::str
 
 Parsed parse_request(Format f, std::string_view frame) { return parse_frame(f, frame, 0); }
 
-Parsed parse_answer(Format f, std::string_view frame) {
-  return parse_frame(f, frame, 1 + status_count(f));
-}
+Parsed parse_answer(Format f, std::string_view frame) { return parse_frame(f, frame, 1 + status_count(f)); }
 
 Unit next_unit(Format f, std::string_view in) {
   if (in.empty()) return {};

@@ -64,8 +64,7 @@ std::string build_request(Format f, std::uint8_t seq, std::uint16_t cmd, std::st
 
 // Build an answer. `status` must hold status_count(f) bytes; shorter is padded with 0x80,
 // longer is cut.
-std::string build_answer(Format f, std::uint8_t seq, std::uint16_t cmd, std::string_view data,
-                         std::string_view status);
+std::string build_answer(Format f, std::uint8_t seq, std::uint16_t cmd, std::string_view data, std::string_view status);
 
 struct Parsed {
   FrameError error = FrameError::None;

@@ -49,12 +49,12 @@ enum class InvalidAnswer { Nak, Silence };
 
 // One received request frame (or burst of bytes outside a frame).
 struct Frame {
-  std::string raw;                  // bytes as received
+  std::string raw;  // bytes as received
   FrameError error = FrameError::None;
-  std::uint8_t seq = 0;             // valid frames only
-  std::uint16_t cmd = 0;            // valid frames only
-  std::string data;                 // valid frames only
-  bool repeat = false;              // answered from the cache, not executed
+  std::uint8_t seq = 0;   // valid frames only
+  std::uint16_t cmd = 0;  // valid frames only
+  std::string data;       // valid frames only
+  bool repeat = false;    // answered from the cache, not executed
   Transport via = Transport::Tcp;
   bool valid() const { return error == FrameError::None; }
 };

@@ -47,8 +47,7 @@ long long number(std::string_view item, std::string_view text, long long lo, lon
   }
   long long v = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, base);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-    bad(item, "not a number");
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) bad(item, "not a number");
   if (v < lo || v > hi) bad(item, "out of range " + std::to_string(lo) + ".." + std::to_string(hi));
   return v;
 }
@@ -68,10 +67,13 @@ std::string hex_status(std::string_view item, std::string_view hex) {
 }
 
 Corrupt corrupt_field(std::string_view item, std::string_view name) {
-  static constexpr std::pair<std::string_view, Corrupt> kFields[] = {
-      {"len", Corrupt::Len},     {"seq", Corrupt::Seq}, {"cmd", Corrupt::Cmd},
-      {"separator", Corrupt::Separator}, {"postamble", Corrupt::Postamble},
-      {"bcc", Corrupt::Bcc},     {"terminator", Corrupt::Terminator}};
+  static constexpr std::pair<std::string_view, Corrupt> kFields[] = {{"len", Corrupt::Len},
+                                                                     {"seq", Corrupt::Seq},
+                                                                     {"cmd", Corrupt::Cmd},
+                                                                     {"separator", Corrupt::Separator},
+                                                                     {"postamble", Corrupt::Postamble},
+                                                                     {"bcc", Corrupt::Bcc},
+                                                                     {"terminator", Corrupt::Terminator}};
   for (const auto& [n, c] : kFields)
     if (n == name) return c;
   bad(item, "no such field (len, seq, cmd, separator, postamble, bcc, terminator)");
@@ -84,8 +86,10 @@ struct IntItem {
   long long lo, hi;
 };
 constexpr long long kMaxMs = 600000;
-constexpr IntItem kIntItems[] = {{"delay", &Fault::delay_ms, 0, kMaxMs},       {"syn", &Fault::syn_count, 1, 10000},
-                                 {"syn-gap", &Fault::syn_gap_ms, 0, kMaxMs},   {"foreign", &Fault::foreign_count, 1, 100000},
+constexpr IntItem kIntItems[] = {{"delay", &Fault::delay_ms, 0, kMaxMs},
+                                 {"syn", &Fault::syn_count, 1, 10000},
+                                 {"syn-gap", &Fault::syn_gap_ms, 0, kMaxMs},
+                                 {"foreign", &Fault::foreign_count, 1, 100000},
                                  {"chunk-gap", &Fault::chunk_gap_ms, 0, kMaxMs}};
 
 const IntItem* int_item(std::string_view key) {
@@ -175,9 +179,11 @@ FaultRule parse_fault_rule(std::string_view text) {
     }
   }
   if ((r.error || r.status) && !f.executes())
-    throw std::invalid_argument("fault rule '" + std::string(text) + "': error= and status= answer an executed command, not with " + action);
+    throw std::invalid_argument("fault rule '" + std::string(text) +
+                                "': error= and status= answer an executed command, not with " + action);
   if (!wire && !r.error && !r.status)
-    throw std::invalid_argument("fault rule '" + std::string(text) + "': says nothing happens (give error=, status= or a fault)");
+    throw std::invalid_argument("fault rule '" + std::string(text) +
+                                "': says nothing happens (give error=, status= or a fault)");
   if (wire) {
     f.only_cmd = r.cmd;
     r.fault = f;

@@ -19,11 +19,11 @@
 namespace varnik::sim {
 
 struct FaultRule {
-  std::optional<std::uint16_t> cmd;     // unset: every command
-  std::optional<unsigned> times;        // unset: every fitting answer
-  std::optional<int> error;             // the answer's error code (Type2)
-  std::optional<std::string> status;    // the answer's status bytes
-  std::optional<Fault> fault;           // what happens on the wire
+  std::optional<std::uint16_t> cmd;   // unset: every command
+  std::optional<unsigned> times;      // unset: every fitting answer
+  std::optional<int> error;           // the answer's error code (Type2)
+  std::optional<std::string> status;  // the answer's status bytes
+  std::optional<Fault> fault;         // what happens on the wire
 };
 
 // The rule in `text`; throws std::invalid_argument with a message naming the bad item.

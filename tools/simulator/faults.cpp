@@ -105,18 +105,31 @@ std::string corrupt_answer(Format f, std::string a, Corrupt what) {
   const std::size_t post = bcc - 1;
   const std::size_t sep = post - sc - 1;
   switch (what) {
-    case Corrupt::None: return a;
-    case Corrupt::Len: bump_field(1, 1, false); break;
-    case Corrupt::Seq: a[1 + w] = static_cast<char>(static_cast<std::uint8_t>(a[1 + w]) ^ 0x01); break;
-    case Corrupt::Cmd: bump_field(2 + w, 1, true); break;
-    case Corrupt::Separator: a[sep] = static_cast<char>(kSpoiledByte); break;
-    case Corrupt::Postamble: a[post] = static_cast<char>(kSpoiledByte); break;
+    case Corrupt::None:
+      return a;
+    case Corrupt::Len:
+      bump_field(1, 1, false);
+      break;
+    case Corrupt::Seq:
+      a[1 + w] = static_cast<char>(static_cast<std::uint8_t>(a[1 + w]) ^ 0x01);
+      break;
+    case Corrupt::Cmd:
+      bump_field(2 + w, 1, true);
+      break;
+    case Corrupt::Separator:
+      a[sep] = static_cast<char>(kSpoiledByte);
+      break;
+    case Corrupt::Postamble:
+      a[post] = static_cast<char>(kSpoiledByte);
+      break;
     case Corrupt::Bcc: {
       const std::uint16_t v = codec::decode_word(std::string_view(a).substr(bcc, 4)).value_or(0);
       a.replace(bcc, 4, codec::encode_word(static_cast<std::uint16_t>(v + 1)));
       return a;
     }
-    case Corrupt::Terminator: a[term] = static_cast<char>(kSpoiledByte); return a;
+    case Corrupt::Terminator:
+      a[term] = static_cast<char>(kSpoiledByte);
+      return a;
   }
   reseal(a);
   return a;

@@ -33,14 +33,14 @@ struct Fault {
                        // connection stays open
   };
   Action action = Action::Answer;
-  int delay_ms = 0;              // pause before anything is sent
-  int syn_count = 0;             // SYN (0x16) bytes before the answer
-  int syn_gap_ms = 0;            // pause after each SYN
-  int foreign_count = 0;         // foreign bytes (0x55) before the answer
+  int delay_ms = 0;       // pause before anything is sent
+  int syn_count = 0;      // SYN (0x16) bytes before the answer
+  int syn_gap_ms = 0;     // pause after each SYN
+  int foreign_count = 0;  // foreign bytes (0x55) before the answer
   Corrupt corrupt = Corrupt::None;
-  std::size_t chunk = 0;         // > 0: send the answer in chunks of this many bytes
-  int chunk_gap_ms = 0;          // pause between chunks
-  std::size_t close_after = 0;   // CloseMidAnswer, CutOff: bytes sent first (0: half the answer)
+  std::size_t chunk = 0;        // > 0: send the answer in chunks of this many bytes
+  int chunk_gap_ms = 0;         // pause between chunks
+  std::size_t close_after = 0;  // CloseMidAnswer, CutOff: bytes sent first (0: half the answer)
   // Set: only an answer of this command takes the fault; answers of other commands (such as
   // the engine's opening status command 0x4A) pass it by and leave it queued. Raw answers
   // take only faults without a command.

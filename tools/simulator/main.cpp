@@ -144,14 +144,16 @@ int main(int argc, char** argv) {
     if (!device.empty())
       answers = [device](std::uint16_t cmd, const std::string&) -> varnik::sim::Reply {
         if (cmd != 90) return varnik::sim::type2_fields(0);
-        return varnik::sim::type2_fields(0, {device, "1.00", "01.12.2026", "10:30", "ABCD", "SW1", "SN000123", "FM000456"});
+        return varnik::sim::type2_fields(
+            0, {device, "1.00", "01.12.2026", "10:30", "ABCD", "SW1", "SN000123", "FM000456"});
       };
     try {
       varnik::sim::apply_fault_rules(sim, format, rules, std::move(answers));
     } catch (const std::invalid_argument& e) {
       return refuse(e.what());
     }
-    if (tcp_port >= 0) std::printf("tcp 127.0.0.1:%u\n", unsigned(sim.listen_tcp(static_cast<std::uint16_t>(tcp_port))));
+    if (tcp_port >= 0)
+      std::printf("tcp 127.0.0.1:%u\n", unsigned(sim.listen_tcp(static_cast<std::uint16_t>(tcp_port))));
     if (pty) std::printf("pty %s\n", sim.open_pty().c_str());
     std::fflush(stdout);
     while (!g_stop) {

@@ -53,8 +53,8 @@ class Simulator {
   std::uint16_t listen_tcp(std::uint16_t port = 0);
   // Open a pseudo-terminal; returns the slave's path (e.g. "/dev/pts/3").
   std::string open_pty();
-  std::uint16_t tcp_port() const;   // 0 when not listening
-  std::string pty_path() const;     // empty when none
+  std::uint16_t tcp_port() const;  // 0 when not listening
+  std::string pty_path() const;    // empty when none
   bool tcp_client_connected() const;
   std::size_t tcp_connections() const;  // clients accepted so far
   void close_tcp_client();              // drop the current TCP client (if any)
@@ -90,7 +90,7 @@ class Simulator {
   std::size_t pending_faults() const;
 
   // --- raw exchange ---
-  void set_raw_handler(RawHandler h);   // nullptr: back to framed mode
+  void set_raw_handler(RawHandler h);      // nullptr: back to framed mode
   void set_raw_answer(std::string bytes);  // raw mode answering every burst with `bytes`
   std::vector<std::string> raw_requests() const;
 
@@ -98,10 +98,10 @@ class Simulator {
   std::vector<Frame> frames() const;
   std::size_t frame_count() const;
   std::optional<Frame> last_frame() const;
-  std::size_t executions() const;                  // handler calls (all commands)
-  std::size_t executions(std::uint16_t cmd) const; // handler calls of one command
+  std::size_t executions() const;                        // handler calls (all commands)
+  std::size_t executions(std::uint16_t cmd) const;       // handler calls of one command
   std::vector<std::uint16_t> executed_commands() const;  // in order
-  void clear_records();  // frames, raw requests and execution counters
+  void clear_records();                                  // frames, raw requests and execution counters
   // Waits (bounded) until frame_count() >= n; true when reached.
   bool wait_for_frames(std::size_t n, std::chrono::milliseconds timeout) const;
   // Waits (bounded) until raw_requests().size() >= n; true when reached.

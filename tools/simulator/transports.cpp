@@ -25,9 +25,7 @@ constexpr int kPollSliceMs = 10;     // granularity of every wait of the serving
 constexpr int kRawBurstGapMs = 20;   // raw mode: a pause this long ends one received burst
 constexpr int kWriteLimitMs = 2000;  // a peer that takes nothing for this long is given up
 
-[[noreturn]] void throw_errno(const char* what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
+[[noreturn]] void throw_errno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
 void close_fd(int& fd) {
   if (fd >= 0) ::close(fd);

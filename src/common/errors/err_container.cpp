@@ -83,8 +83,12 @@ void TErrContainer::set_Language(TErrorLanguages value) {
   get_ErrorText(lastErrorCode_, static_cast<int>(language_), lastErrorMessage_);
   switch (value) {
     case TErrorLanguages::Romanian:
-    case TErrorLanguages::Poland: logFile_->set_CodePage(1250); break;
-    default: logFile_->set_CodePage(1251); break;
+    case TErrorLanguages::Poland:
+      logFile_->set_CodePage(1250);
+      break;
+    default:
+      logFile_->set_CodePage(1251);
+      break;
   }
 }
 
@@ -246,8 +250,7 @@ bool TErrContainer::log_MessageByCode(std::int32_t errorCode) {
   // The line carries the text of the code it logs: a line whose code and text disagree
   // would mislead whoever reads the log.
   const bool csv = logFile_->FileFormat() == TLogFileFormats::csv;
-  return writeLine("log_MessageByCode", folders_->Log(),
-                   codeLine(csv, errorCode, get_ErrorMessageByCode(errorCode)));
+  return writeLine("log_MessageByCode", folders_->Log(), codeLine(csv, errorCode, get_ErrorMessageByCode(errorCode)));
 }
 
 bool TErrContainer::log_Message(std::u16string_view e_Message) {

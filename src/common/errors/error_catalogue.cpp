@@ -71,9 +71,7 @@ static_assert(std::size(kFamilies) == 51);
 
 // Magnitude of a code; every family's codes share one sign, so rows sorted by magnitude
 // are sorted for a binary search.
-constexpr std::int64_t magnitude(std::int32_t code) {
-  return code < 0 ? -static_cast<std::int64_t>(code) : code;
-}
+constexpr std::int64_t magnitude(std::int32_t code) { return code < 0 ? -static_cast<std::int64_t>(code) : code; }
 
 const ErrorFamily* familyOf(std::int32_t code) {
   // Only codes 1..52 and -1..-200000 can belong to a family.
@@ -96,11 +94,20 @@ const ErrorEntry* rowOf(const ErrorFamily& family, std::int32_t code) {
 void rowText(const ErrorEntry& row, int language, std::u16string& text) {
   const char16_t* own = nullptr;
   switch (language) {
-    case 0: own = row.bg; break;
-    case 2: own = row.ru; break;
-    case 3: own = row.ro; break;
-    case 4: own = row.pl; break;
-    default: break;
+    case 0:
+      own = row.bg;
+      break;
+    case 2:
+      own = row.ru;
+      break;
+    case 3:
+      own = row.ro;
+      break;
+    case 4:
+      own = row.pl;
+      break;
+    default:
+      break;
   }
   if (own == nullptr) {
     text = row.en;
@@ -135,8 +142,7 @@ void get_ErrorText(std::int32_t code, int language, std::u16string& text) {
     return;
   }
   const ErrorFamily* family = familyOf(code);
-  if (family != nullptr && language >= 0 && language <= 4 &&
-      (family->languages & (1u << language)) != 0) {
+  if (family != nullptr && language >= 0 && language <= 4 && (family->languages & (1u << language)) != 0) {
     // Inside a family's range: its entry, or an empty text for a gap.
     if (const ErrorEntry* row = rowOf(*family, code)) {
       rowText(*row, language, text);

@@ -31,8 +31,7 @@ struct ErrorEntry {
 // Marker for an entry that is the English text without its closing full stop.
 inline constexpr char16_t kEnglishWithoutFullStop[] = u"";
 // The fixed Bulgarian text of an entry that has no Bulgarian translation.
-inline constexpr char16_t kBgPlaceholder[] =
-    u"Моля въведете Българския вариант на обяснението на грешката!";
+inline constexpr char16_t kBgPlaceholder[] = u"Моля въведете Българския вариант на обяснението на грешката!";
 
 // Languages a family has a table for (bit = 1 << language value).
 enum LanguageMask : std::uint8_t {
@@ -46,11 +45,11 @@ enum LanguageMask : std::uint8_t {
 };
 
 struct ErrorFamily {
-  std::uint8_t number;      // 1..51
-  std::int32_t first;       // the end of the range nearest zero (-1 for -1..-25; 1 for 1..52)
-  std::int32_t last;        // the other end of the range
-  const char* module;       // module name, empty where the family has none
-  std::uint8_t languages;   // LanguageMask
+  std::uint8_t number;     // 1..51
+  std::int32_t first;      // the end of the range nearest zero (-1 for -1..-25; 1 for 1..52)
+  std::int32_t last;       // the other end of the range
+  const char* module;      // module name, empty where the family has none
+  std::uint8_t languages;  // LanguageMask
   // The family's rows, in order of the code's magnitude. Held through the address of the
   // table so that this descriptor is a compile-time constant.
   const std::span<const ErrorEntry>* entries;

@@ -14,15 +14,12 @@ namespace varnik::common {
 
 using platform::Folders;
 
-std::u16string check_ForPathDelimiter(std::u16string_view sourceFolder) {
-  return Folders::withDelimiter(sourceFolder);
-}
+std::u16string check_ForPathDelimiter(std::u16string_view sourceFolder) { return Folders::withDelimiter(sourceFolder); }
 
 namespace {
 
 // Every occurrence of `from`, compared without regard to case, replaced by `to`.
-std::u16string replaceAllNoCase(std::u16string_view text, std::u16string_view from,
-                                std::u16string_view to) {
+std::u16string replaceAllNoCase(std::u16string_view text, std::u16string_view from, std::u16string_view to) {
   if (from.empty()) return std::u16string(text);
   const std::u16string upperText = platform::toUpper(text);
   const std::u16string upperFrom = platform::toUpper(from);
@@ -84,11 +81,20 @@ void TFolders::Assign(const TFolders& source) {
 
 void TAccessTo::check_AccessTo(std::u16string_view targetFolder, TFolderTargetType type) {
   switch (type) {
-    case TFolderTargetType::ftt_Log: log_ = check_AccessToFolder(targetFolder); break;
-    case TFolderTargetType::ftt_AppData: appData_ = check_AccessToFolder(targetFolder); break;
-    case TFolderTargetType::ftt_RealApp: realApp_ = check_AccessToFolder(targetFolder); break;
-    case TFolderTargetType::ftt_Personal: personal_ = check_AccessToFolder(targetFolder); break;
-    case TFolderTargetType::ftt_Unknown: break;
+    case TFolderTargetType::ftt_Log:
+      log_ = check_AccessToFolder(targetFolder);
+      break;
+    case TFolderTargetType::ftt_AppData:
+      appData_ = check_AccessToFolder(targetFolder);
+      break;
+    case TFolderTargetType::ftt_RealApp:
+      realApp_ = check_AccessToFolder(targetFolder);
+      break;
+    case TFolderTargetType::ftt_Personal:
+      personal_ = check_AccessToFolder(targetFolder);
+      break;
+    case TFolderTargetType::ftt_Unknown:
+      break;
   }
 }
 

@@ -42,9 +42,12 @@ Built buildRequest(Format f, std::uint8_t seq, std::uint32_t command, std::span<
                    std::span<std::uint8_t> out) {
   Built built;
   const std::size_t n = data.size();
-  if (n > maxRequestData(f)) built.error = BuildError::DataTooLong;
-  else if (command > maxCommand(f)) built.error = BuildError::CommandTooWide;
-  else if (requestSize(f, n) > out.size()) built.error = BuildError::BufferTooSmall;
+  if (n > maxRequestData(f))
+    built.error = BuildError::DataTooLong;
+  else if (command > maxCommand(f))
+    built.error = BuildError::CommandTooWide;
+  else if (requestSize(f, n) > out.size())
+    built.error = BuildError::BufferTooSmall;
   if (!built.ok()) return built;
 
   std::size_t pos = 0;
@@ -73,16 +76,26 @@ Built buildRequest(Format f, std::uint8_t seq, std::uint32_t command, std::span<
 
 const char* fieldName(Field f) {
   switch (f) {
-    case Field::Length: return "LEN";
-    case Field::Seq: return "SEQ";
-    case Field::Command: return "CMD";
-    case Field::Data: return "DATA";
-    case Field::Separator: return "separator";
-    case Field::Status: return "status";
-    case Field::Postamble: return "postamble";
-    case Field::Checksum: return "BCC";
-    case Field::Terminator: return "terminator";
-    case Field::Done: break;
+    case Field::Length:
+      return "LEN";
+    case Field::Seq:
+      return "SEQ";
+    case Field::Command:
+      return "CMD";
+    case Field::Data:
+      return "DATA";
+    case Field::Separator:
+      return "separator";
+    case Field::Status:
+      return "status";
+    case Field::Postamble:
+      return "postamble";
+    case Field::Checksum:
+      return "BCC";
+    case Field::Terminator:
+      return "terminator";
+    case Field::Done:
+      break;
   }
   return "end";
 }
@@ -150,7 +163,8 @@ FrameError AnswerScanner::put(std::uint8_t b) {
       if (b != kTerminator) return fail(FrameError::Terminator);
       next(Field::Done);
       return FrameError::None;
-    case Field::Done: break;
+    case Field::Done:
+      break;
   }
   return FrameError::None;
 }

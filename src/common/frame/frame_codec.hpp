@@ -123,10 +123,10 @@ class AnswerScanner {
 
 struct Answer {
   FrameError error = FrameError::None;
-  Field at = Field::Done;                    // the field that failed or was cut off
-  std::span<const std::uint8_t> data;        // within the parsed bytes
-  std::span<const std::uint8_t> status;      // within the parsed bytes
-  std::size_t size = 0;                      // bytes the answer took, preamble included
+  Field at = Field::Done;                // the field that failed or was cut off
+  std::span<const std::uint8_t> data;    // within the parsed bytes
+  std::span<const std::uint8_t> status;  // within the parsed bytes
+  std::size_t size = 0;                  // bytes the answer took, preamble included
   bool ok() const { return error == FrameError::None; }
 };
 

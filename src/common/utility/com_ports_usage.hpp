@@ -30,7 +30,6 @@ class TComPortsUsage {
   static int calculate_FromText(std::u16string_view sourceText);
 
  private:
-
   std::string ttyPrefix_;
 };
 

@@ -62,9 +62,7 @@ std::u16string replaceBackslashLetters(std::u16string_view text) {
 
 // Two characters of an escape token read as a hex byte, after conversion to 8-bit text in
 // code page 1251.
-std::uint8_t tokenHexByte(std::u16string_view pair) {
-  return TFDMisc::hexToByte(CodePage::encode(pair, 1251));
-}
+std::uint8_t tokenHexByte(std::u16string_view pair) { return TFDMisc::hexToByte(CodePage::encode(pair, 1251)); }
 
 // The one character with code `b` in the system's 8-bit code page.
 std::u16string systemByte(std::uint8_t b) {
@@ -91,10 +89,9 @@ std::u16string hexText(std::istream& stream, bool lowerCase) {
 // Decimal digits of Unicode (category Nd) in the Basic Multilingual Plane: each run holds
 // ten digits from its first code.
 constexpr std::array<char16_t, 37> kDigitRuns = {
-    0x0030, 0x0660, 0x06F0, 0x07C0, 0x0966, 0x09E6, 0x0A66, 0x0AE6, 0x0B66, 0x0BE6,
-    0x0C66, 0x0CE6, 0x0D66, 0x0DE6, 0x0E50, 0x0ED0, 0x0F20, 0x1040, 0x1090, 0x17E0,
-    0x1810, 0x1946, 0x19D0, 0x1A80, 0x1A90, 0x1B50, 0x1BB0, 0x1C40, 0x1C50, 0xA620,
-    0xA8D0, 0xA900, 0xA9D0, 0xA9F0, 0xAA50, 0xABF0, 0xFF10,
+    0x0030, 0x0660, 0x06F0, 0x07C0, 0x0966, 0x09E6, 0x0A66, 0x0AE6, 0x0B66, 0x0BE6, 0x0C66, 0x0CE6, 0x0D66,
+    0x0DE6, 0x0E50, 0x0ED0, 0x0F20, 0x1040, 0x1090, 0x17E0, 0x1810, 0x1946, 0x19D0, 0x1A80, 0x1A90, 0x1B50,
+    0x1BB0, 0x1C40, 0x1C50, 0xA620, 0xA8D0, 0xA900, 0xA9D0, 0xA9F0, 0xAA50, 0xABF0, 0xFF10,
 };
 
 bool isUnicodeDigit(char16_t c) {
@@ -304,8 +301,7 @@ bool TFDMisc::convert_AnsiString_ToPByteArray(std::string_view ansiSourceString,
 }
 
 bool TFDMisc::convert_String_ToPByteArray(std::u16string_view sourceString, std::uint8_t* targetPByteArray,
-                                          std::size_t capacity, std::size_t& targetPBLength,
-                                          std::uint16_t codePage) {
+                                          std::size_t capacity, std::size_t& targetPBLength, std::uint16_t codePage) {
   targetPBLength = 0;
   return guarded(false, [&] {
     // A page that cannot be converted would silently drop the text: that is a failure.
@@ -318,15 +314,14 @@ bool TFDMisc::convert_String_ToPByteArray(std::u16string_view sourceString, std:
 std::string TFDMisc::convert_PByteArray_ToAnsiString(const std::uint8_t* sourcePByteArray, std::size_t capacity,
                                                      std::size_t pbyteArraySize) {
   if (pbyteArraySize == 0 || sourcePByteArray == nullptr || pbyteArraySize > capacity) return {};
-  return guarded(std::string(), [&] {
-    return std::string(reinterpret_cast<const char*>(sourcePByteArray), pbyteArraySize);
-  });
+  return guarded(std::string(),
+                 [&] { return std::string(reinterpret_cast<const char*>(sourcePByteArray), pbyteArraySize); });
 }
 
 std::u16string TFDMisc::convert_PByteArray_ToString(const std::uint8_t* sourcePByteArray, std::size_t capacity,
                                                     std::size_t pbyteArraySize, std::uint16_t codePage) {
-  return convert_AnsiString_ToWideString(
-      convert_PByteArray_ToAnsiString(sourcePByteArray, capacity, pbyteArraySize), codePage);
+  return convert_AnsiString_ToWideString(convert_PByteArray_ToAnsiString(sourcePByteArray, capacity, pbyteArraySize),
+                                         codePage);
 }
 
 std::string TFDMisc::convert_Stream_ToAnsiString(std::istream& Stream, std::uint32_t codePage) {
@@ -421,9 +416,12 @@ std::u16string TFDMisc::padString(std::u16string_view src_Value, std::u16string_
   return guarded(std::u16string(src_Value), [&] {
     const std::size_t width = static_cast<std::size_t>(pad_Count);
     switch (pad_Case) {
-      case pcLeft: return padSide(src_Value, pad_Value, width, true);
-      case pcRight: return padSide(src_Value, pad_Value, width, false);
-      case pcCenter: break;
+      case pcLeft:
+        return padSide(src_Value, pad_Value, width, true);
+      case pcRight:
+        return padSide(src_Value, pad_Value, width, false);
+      case pcCenter:
+        break;
     }
     const std::size_t half = src_Value.size() / 2;
     std::u16string out = padSide(src_Value.substr(0, half), pad_Value, width / 2, true) +
@@ -513,8 +511,7 @@ bool TFDMisc::set_DotPosition(std::u16string& target_Value, int target_DigitsCou
       const long long at = std::min(length, length - target_DigitsCount);
       target_Value.insert(static_cast<std::size_t>(at), 1, u'.');
     } else {
-      target_Value = u"0." + std::u16string(static_cast<std::size_t>(target_DigitsCount - length), u'0') +
-                     target_Value;
+      target_Value = u"0." + std::u16string(static_cast<std::size_t>(target_DigitsCount - length), u'0') + target_Value;
     }
     return true;
   });
@@ -528,8 +525,7 @@ bool TFDMisc::set_DotPosition(std::u16string& target_Value, int target_DigitsCou
 std::u16string TFDMisc::get_Value_Before(std::u16string& source_String, std::u16string_view target_Delimiter,
                                          bool delete_BeforeDelimiter) {
   return guarded(std::u16string(), [&] {
-    const std::size_t p =
-        target_Delimiter.empty() ? std::u16string::npos : source_String.find(target_Delimiter);
+    const std::size_t p = target_Delimiter.empty() ? std::u16string::npos : source_String.find(target_Delimiter);
     if (p == std::u16string::npos) {
       std::u16string value = source_String;
       if (delete_BeforeDelimiter) source_String.clear();
@@ -557,8 +553,7 @@ std::u16string TFDMisc::get_Value_BetweenDelimiters(std::u16string& source_Strin
     if (!delimiter_Value1.empty() && delete_Delimiter && source_String.starts_with(delimiter_Value1)) {
       source_String.erase(0, delimiter_Value1.size());
     }
-    const std::size_t p =
-        delimiter_Value2.empty() ? std::u16string::npos : source_String.find(delimiter_Value2);
+    const std::size_t p = delimiter_Value2.empty() ? std::u16string::npos : source_String.find(delimiter_Value2);
     // A second delimiter at the very start ends nothing: the whole rest is the value.
     if (p == std::u16string::npos || p == 0) return source_String;
     std::u16string value = source_String.substr(0, p);
@@ -580,8 +575,8 @@ std::u16string TFDMisc::get_FirstValue_AfterDelimiter(std::u16string& source_Str
                                                       const StringList* delimiters) {
   return guarded(std::u16string(), [&] {
     bool whole = false;
-    return firstValue(source_String, first_DelimiterIsEmpty, delete_Delimiter, delete_DataAfterDelimiter,
-                      delimiters, whole);
+    return firstValue(source_String, first_DelimiterIsEmpty, delete_Delimiter, delete_DataAfterDelimiter, delimiters,
+                      whole);
   });
 }
 
@@ -635,8 +630,7 @@ int splitByCharacters(std::u16string_view source, bool noDelimiters, platform::S
 
 }  // namespace
 
-int TFDMisc::fillAnswerList(std::u16string_view sourceString, const StringList* delimiterList,
-                            StringList* targetList) {
+int TFDMisc::fillAnswerList(std::u16string_view sourceString, const StringList* delimiterList, StringList* targetList) {
   if (targetList == nullptr) return -1;
   targetList->Clear();
   if (delimiterList == nullptr) return -1;

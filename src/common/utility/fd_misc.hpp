@@ -77,8 +77,7 @@ class TFDMisc : public platform::Component {
   // replaced by myMessagesCaption) ----
 
   // A message for inf_OkBtn; other types show nothing.
-  void myAlert(std::u16string_view messageText, std::u16string_view messageCaption,
-               TMiscDialogTypes messageType) const;
+  void myAlert(std::u16string_view messageText, std::u16string_view messageCaption, TMiscDialogTypes messageType) const;
   void myInformation(std::u16string_view messageText, std::u16string_view messageCaption,
                      TMiscDialogTypes messageType) const;
   // A Yes/No question, Yes the default for qstn_YesNo_FBtn and No for any other type; the
@@ -157,8 +156,7 @@ class TFDMisc : public platform::Component {
                                               std::size_t capacity, std::size_t& targetPBLength);
   // The text converted to 8-bit text in `codePage`, then copied as above.
   static bool convert_String_ToPByteArray(std::u16string_view sourceString, std::uint8_t* targetPByteArray,
-                                          std::size_t capacity, std::size_t& targetPBLength,
-                                          std::uint16_t codePage);
+                                          std::size_t capacity, std::size_t& targetPBLength, std::uint16_t codePage);
   static bool convert_WideString_ToPByteArray(std::u16string_view sourceString, std::uint8_t* targetPByteArray,
                                               std::size_t capacity, std::size_t& targetPBLength,
                                               std::uint16_t codePage) {
@@ -215,8 +213,7 @@ class TFDMisc : public platform::Component {
   static bool remove_SubString(std::u16string_view subString, std::u16string& Value);
   // Keeps only the digits '0'..'9'.
   static bool remove_NotDigitSymbols(std::u16string& Value);
-  static std::u16string replace_Symbol(std::u16string_view inputValue, char16_t target_Symbol,
-                                       char16_t replace_Symbol);
+  static std::u16string replace_Symbol(std::u16string_view inputValue, char16_t target_Symbol, char16_t replace_Symbol);
   static bool replace_Symbol(char16_t target_Symbol, char16_t replace_Symbol, std::u16string& Value);
 
   // ---- Character-class and number-format checks ----
@@ -257,8 +254,7 @@ class TFDMisc : public platform::Component {
                                         const StringList* delimiters, StringList* values);
   // Splits at single delimiter characters; the number of items, -1 when a list is missing
   // or anything failed.
-  static int fillAnswerList(std::u16string_view sourceString, const StringList* delimiterList,
-                            StringList* targetList);
+  static int fillAnswerList(std::u16string_view sourceString, const StringList* delimiterList, StringList* targetList);
   static int fillAnswerList(std::u16string_view sourceString, const std::vector<std::u16string>& delimiterList,
                             StringList* targetList);
 
@@ -333,9 +329,8 @@ class TFDMisc : public platform::Component {
   static std::u16string get_VersionInfo_ForFile(std::u16string_view AFileName);
   // The same numbers (0 when missing), the file's MD5 and its description (empty: no file
   // here carries one); everything 0 or empty for a missing file.
-  static std::u16string get_VersionInfo_ForFile(std::u16string_view AFileName, int& AMajor, int& AMinor,
-                                                int& ARelease, int& ABuild, std::u16string& AFileDescription,
-                                                std::u16string& md5Sum);
+  static std::u16string get_VersionInfo_ForFile(std::u16string_view AFileName, int& AMajor, int& AMinor, int& ARelease,
+                                                int& ABuild, std::u16string& AFileDescription, std::u16string& md5Sum);
 
   // ---- Folders ----
 

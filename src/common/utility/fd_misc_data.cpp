@@ -182,9 +182,7 @@ std::u16string TFDMisc::get_UnicByMD5_UP(bool /*toRandomize*/, int maxRandomValu
 
 // ---- Serial ports ----
 
-bool TFDMisc::fill_ComPortsCombo() {
-  return comPortsCombo_ != nullptr && comPorts_.fill_List(comPortsCombo_);
-}
+bool TFDMisc::fill_ComPortsCombo() { return comPortsCombo_ != nullptr && comPorts_.fill_List(comPortsCombo_); }
 
 // ---- CSV ----
 

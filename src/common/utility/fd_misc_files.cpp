@@ -29,15 +29,15 @@ using platform::fromUtf8;
 using platform::intToStr;
 using platform::toUtf8;
 
-constexpr int kVersion[4] = {VARNIK_VERSION_MAJOR, VARNIK_VERSION_MINOR, VARNIK_VERSION_RELEASE,
-                             VARNIK_VERSION_BUILD};
+constexpr int kVersion[4] = {VARNIK_VERSION_MAJOR, VARNIK_VERSION_MINOR, VARNIK_VERSION_RELEASE, VARNIK_VERSION_BUILD};
 
 std::u16string dotted(const int (&n)[4]) {
   return intToStr(n[0]) + u"." + intToStr(n[1]) + u"." + intToStr(n[2]) + u"." + intToStr(n[3]);
 }
 
 bool isProgramFile(const std::string& path) {
-  struct stat file {}, self {};
+  struct stat file {
+  }, self{};
   return ::stat(path.c_str(), &file) == 0 && ::stat("/proc/self/exe", &self) == 0 && file.st_dev == self.st_dev &&
          file.st_ino == self.st_ino;
 }
@@ -111,9 +111,8 @@ std::u16string TFDMisc::get_VersionInfo_ForFile(std::u16string_view AFileName) {
   return get_VersionInfo_ForFile(AFileName, n[0], n[1], n[2], n[3], description, md5);
 }
 
-std::u16string TFDMisc::get_VersionInfo_ForFile(std::u16string_view AFileName, int& AMajor, int& AMinor,
-                                                int& ARelease, int& ABuild, std::u16string& AFileDescription,
-                                                std::u16string& md5Sum) {
+std::u16string TFDMisc::get_VersionInfo_ForFile(std::u16string_view AFileName, int& AMajor, int& AMinor, int& ARelease,
+                                                int& ABuild, std::u16string& AFileDescription, std::u16string& md5Sum) {
   int n[4] = {};
   AMajor = AMinor = ARelease = ABuild = 0;
   AFileDescription.clear();
@@ -142,7 +141,8 @@ bool TFDMisc::force_ThisFolder(std::u16string_view targetDir) {
 bool TFDMisc::setFolder(std::u16string& target, std::u16string_view folder, std::u16string_view subFolder) {
   return guarded(false, [&] {
     std::u16string path = Folders::withDelimiter(folder);
-    if (const std::u16string_view sub = detail::trim(subFolder); !sub.empty()) path = Folders::withDelimiter(path + std::u16string(sub));
+    if (const std::u16string_view sub = detail::trim(subFolder); !sub.empty())
+      path = Folders::withDelimiter(path + std::u16string(sub));
     if (!Folders::forceDirectories(path)) return false;
     target = path;
     return true;
@@ -210,8 +210,8 @@ bool TFDMisc::copy_AllFromTo(std::u16string_view sourcePath, std::u16string_view
   try {
     const fs::path realSource = fs::canonical(source);
     const fs::path realDestination = fs::weakly_canonical(destination);
-    const auto [end, _] = std::mismatch(realSource.begin(), realSource.end(), realDestination.begin(),
-                                        realDestination.end());
+    const auto [end, _] =
+        std::mismatch(realSource.begin(), realSource.end(), realDestination.begin(), realDestination.end());
     if (end == realSource.end()) {
       report(failures, destination, "the destination is the source folder or lies inside it");
       return false;

@@ -49,8 +49,7 @@ constexpr ShellText kShellTexts[] = {
     {27, u"The file name association is incomplete or invalid.", u"Името на файла е непълно или невалидно."},
     {28, u"The DDE transaction could not be completed because the request timed out.", nullptr},
     {29, u"The DDE transaction failed.", nullptr},
-    {30, u"The DDE transaction could not be completed because other DDE transactions were being processed.",
-     nullptr},
+    {30, u"The DDE transaction could not be completed because other DDE transactions were being processed.", nullptr},
     {31,
      u"There is no application associated with the given file name extension. This error will also be returned "
      u"if you attempt to print a file that is not printable.",
@@ -108,8 +107,8 @@ ShellOutcome fromErrno(int error, const std::string& file) {
 }
 
 // Runs the program or opens the document; waits for the end when asked.
-ShellOutcome shellExecute(std::u16string_view operation, std::u16string_view fileName,
-                          std::u16string_view parameters, std::u16string_view folder, bool wait) {
+ShellOutcome shellExecute(std::u16string_view operation, std::u16string_view fileName, std::u16string_view parameters,
+                          std::u16string_view folder, bool wait) {
   const std::u16string verb = platform::toLower(detail::trim(operation));
   if (verb == u"runas") return {kDenied, 0};
   if (!verb.empty() && verb != u"open" && verb != u"explore") return {kNoAssociation, 0};
@@ -127,8 +126,8 @@ ShellOutcome shellExecute(std::u16string_view operation, std::u16string_view fil
     file = std::string(cwd) + "/" + file;
   const bool isUrl = file.find("://") != std::string::npos;
   if (!exists && !isUrl && file.find('/') != std::string::npos) return fromErrno(errno, file);
-  const bool runsItself = !isUrl && verb != u"explore" &&
-                          (!exists || (S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0));
+  const bool runsItself =
+      !isUrl && verb != u"explore" && (!exists || (S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0));
 
   Process process;
   if (runsItself) {
@@ -274,8 +273,8 @@ bool validMoment(const platform::LocalDateTime& t) {
   using namespace std::chrono;
   const year_month_day date{std::chrono::year{t.year}, std::chrono::month{static_cast<unsigned>(t.month)},
                             std::chrono::day{static_cast<unsigned>(t.day)}};
-  return date.ok() && t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 && t.second >= 0 &&
-         t.second < 60 && t.millisecond >= 0 && t.millisecond < 1000;
+  return date.ok() && t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 && t.second >= 0 && t.second < 60 &&
+         t.millisecond >= 0 && t.millisecond < 1000;
 }
 
 // Whether the zone has daylight time in the given year: mid-January and mid-July differ.

@@ -13,8 +13,7 @@ enum class HexCase { Lower, Upper };
 
 // Appends the two digits of `value` to `out`, then `separator` when it is not 0.
 template <class String>
-void appendHexByte(String& out, std::uint8_t value, HexCase hexCase,
-                   typename String::value_type separator = 0) {
+void appendHexByte(String& out, std::uint8_t value, HexCase hexCase, typename String::value_type separator = 0) {
   static constexpr char kDigits[2][17] = {"0123456789abcdef", "0123456789ABCDEF"};
   const char* digits = kDigits[hexCase == HexCase::Upper ? 1 : 0];
   out.push_back(static_cast<typename String::value_type>(digits[value >> 4]));

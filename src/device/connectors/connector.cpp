@@ -9,8 +9,7 @@ namespace varnik::device {
 EConnectorError::EConnectorError(std::int32_t code, std::u16string message)
     : std::runtime_error(platform::toUtf8(message)), code_(code), message_(std::move(message)) {}
 
-TConnector::TConnector(IConnectorOwner* owner, platform::Component* snifferOwner,
-                       std::uint32_t exitByTimeValue)
+TConnector::TConnector(IConnectorOwner* owner, platform::Component* snifferOwner, std::uint32_t exitByTimeValue)
     : owner_(owner), sniffer_(snifferOwner), exitByTimeValue_(exitByTimeValue) {}
 
 std::int32_t TConnector::guard() const {

@@ -73,14 +73,11 @@ class TRS232Connector : public TConnector {
   std::int32_t set_DTRState(bool newStateValue);
   std::int32_t set_RTSState(bool newStateValue);
   // Stores the time-outs without touching the port.
-  void init_TimeoutValues(std::uint32_t new_ReadIntervalTimeout,
-                          std::uint32_t new_ReadTotalTimeoutMultiplier,
-                          std::uint32_t new_ReadTotalTimeoutConstant,
-                          std::uint32_t new_WriteTotalTimeoutMultiplier,
+  void init_TimeoutValues(std::uint32_t new_ReadIntervalTimeout, std::uint32_t new_ReadTotalTimeoutMultiplier,
+                          std::uint32_t new_ReadTotalTimeoutConstant, std::uint32_t new_WriteTotalTimeoutMultiplier,
                           std::uint32_t new_WriteTotalTimeoutConstant);
   // Stores them and applies them to the open port (-3 when it is not open).
-  std::int32_t set_TimeoutValues(std::uint32_t new_ReadIntervalTimeout,
-                                 std::uint32_t new_ReadTotalTimeoutMultiplier,
+  std::int32_t set_TimeoutValues(std::uint32_t new_ReadIntervalTimeout, std::uint32_t new_ReadTotalTimeoutMultiplier,
                                  std::uint32_t new_ReadTotalTimeoutConstant,
                                  std::uint32_t new_WriteTotalTimeoutMultiplier,
                                  std::uint32_t new_WriteTotalTimeoutConstant);

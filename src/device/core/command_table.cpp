@@ -29,14 +29,25 @@ constexpr TParamCase kIn = TParamCase::inputParam;
 constexpr TParamCase kOut = TParamCase::outputParam;
 
 Row nameRow(std::u16string name, std::u16string_view variable) {
-  return {.list = kIn, .name = std::move(name), .value = std::u16string(variable), .type = TParameterType::ptString,
-          .minLength = 1, .maxLength = 255, .checks = {O::Presence, O::MinLength}};
+  return {.list = kIn,
+          .name = std::move(name),
+          .value = std::u16string(variable),
+          .type = TParameterType::ptString,
+          .minLength = 1,
+          .maxLength = 255,
+          .checks = {O::Presence, O::MinLength}};
 }
 
 // The index in decimal; a read builder passes an empty text for a negative index.
 Row indexRow(std::u16string value) {
-  return {.list = kIn, .name = u"Index", .value = std::move(value), .type = TParameterType::ptInteger,
-          .lowLimit = u"0", .upperLimit = u"2147483647", .minLength = 1, .maxLength = 11,
+  return {.list = kIn,
+          .name = u"Index",
+          .value = std::move(value),
+          .type = TParameterType::ptInteger,
+          .lowLimit = u"0",
+          .upperLimit = u"2147483647",
+          .minLength = 1,
+          .maxLength = 11,
           .checks = {O::ParamType, O::UpperLimit, O::LowLimit}};
 }
 
@@ -46,20 +57,38 @@ Row readValueRow(std::u16string name) {
 
 Row writeValueRow(std::u16string_view value, TParameterType type, std::u16string_view low, std::u16string_view upper,
                   std::uint16_t minLength, std::uint16_t maxLength, TCheckOptions options) {
-  return {.list = kIn, .name = u"Value", .value = std::u16string(value), .type = type,
-          .lowLimit = std::u16string(low), .upperLimit = std::u16string(upper), .minLength = minLength,
-          .maxLength = maxLength, .checks = options};
+  return {.list = kIn,
+          .name = u"Value",
+          .value = std::u16string(value),
+          .type = type,
+          .lowLimit = std::u16string(low),
+          .upperLimit = std::u16string(upper),
+          .minLength = minLength,
+          .maxLength = maxLength,
+          .checks = options};
 }
 
 // The device's answer code of command 255: zero or negative.
 Row errorCode255Row() {
-  return {.list = kOut, .name = u"ErrorCode", .type = TParameterType::ptInteger, .lowLimit = u"-2147483648",
-          .upperLimit = u"0", .minLength = 1, .maxLength = 11, .checks = {O::Presence, O::ParamType}};
+  return {.list = kOut,
+          .name = u"ErrorCode",
+          .type = TParameterType::ptInteger,
+          .lowLimit = u"-2147483648",
+          .upperLimit = u"0",
+          .minLength = 1,
+          .maxLength = 11,
+          .checks = {O::Presence, O::ParamType}};
 }
 
 Row errorStatusRow() {
-  return {.list = kOut, .name = u"ErrorStatus", .type = TParameterType::ptString, .lowLimit = u"P",
-          .upperLimit = u"F", .minLength = 1, .maxLength = 1, .checks = {O::Presence, O::MaxLength, O::MinLength}};
+  return {.list = kOut,
+          .name = u"ErrorStatus",
+          .type = TParameterType::ptString,
+          .lowLimit = u"P",
+          .upperLimit = u"F",
+          .minLength = 1,
+          .maxLength = 1,
+          .checks = {O::Presence, O::MaxLength, O::MinLength}};
 }
 
 // A text value has no limits to check; any other type is checked against its limits.
@@ -214,8 +243,8 @@ bool TFiscalDevice::add_DDCommand(std::int32_t tempCmd, std::int32_t tempVariant
   }
 }
 
-bool TFiscalDevice::add_DDCommand(std::int32_t tempCmd, std::u16string_view group_Name,
-                                  std::u16string_view HumanName_3, bool VisibleForExport) {
+bool TFiscalDevice::add_DDCommand(std::int32_t tempCmd, std::u16string_view group_Name, std::u16string_view HumanName_3,
+                                  bool VisibleForExport) {
   return add_DDCommand(tempCmd, 0, 0, group_Name, HumanName_3, VisibleForExport);
 }
 
@@ -302,12 +331,11 @@ class VariableCommandBuilder {
       if (!b.read)
         return addRows(d, c,
                        {name, number,
-                        writeValueRow(v.value, v.type, v.low, v.upper, v.minLength, v.maxLength, v.options),
-                        outcome});
-      return addRows(d, c,
-                     {name, number, readValueRow(b.groupedRowNames ? u"input_Value" : u"Value"), outcome,
-                      outputValueRow(b.groupedRowNames ? u"output_Value" : u"VarValue", v.type, v.low, v.upper,
-                                     v.presence)});
+                        writeValueRow(v.value, v.type, v.low, v.upper, v.minLength, v.maxLength, v.options), outcome});
+      return addRows(
+          d, c,
+          {name, number, readValueRow(b.groupedRowNames ? u"input_Value" : u"Value"), outcome,
+           outputValueRow(b.groupedRowNames ? u"output_Value" : u"VarValue", v.type, v.low, v.upper, v.presence)});
     } catch (...) {
       return false;
     }
@@ -360,9 +388,9 @@ bool TFiscalDevice::add_Write_255_ErrStatus(std::u16string_view variable_Name, s
 bool TFiscalDevice::add_Write_255_ErrCode_ex01(bool VisibleForExport, std::u16string_view group_Name,
                                                std::u16string_view variable_Name, std::int32_t variable_Index,
                                                std::u16string_view variable_Value, TParameterType variable_Type,
-                                               std::u16string_view low_LimitValue,
-                                               std::u16string_view upp_LimitValue, std::uint16_t min_StringLength,
-                                               std::uint16_t max_StringLength, TCheckOptions check_ValueFor) {
+                                               std::u16string_view low_LimitValue, std::u16string_view upp_LimitValue,
+                                               std::uint16_t min_StringLength, std::uint16_t max_StringLength,
+                                               TCheckOptions check_ValueFor) {
   return VariableCommandBuilder::add(*this, Builder255::WriteErrCode_ex01, group_Name, VisibleForExport, variable_Name,
                                      variable_Index,
                                      {variable_Type, low_LimitValue, upp_LimitValue, false, variable_Value,
@@ -422,9 +450,14 @@ bool TFiscalDevice::add_EnumValue(TCommandsItem* targetCommand, TParamCase param
 
 bool TFiscalDevice::add_ErrorCode(TCommandsItem* myCmd) {
   if (myCmd == nullptr) return false;
-  return add_DDParam(myCmd, {.list = kOut, .name = u"ErrorCode", .type = TParameterType::ptInteger,
-                             .lowLimit = u"-2147483648", .upperLimit = u"2147483647", .minLength = 1,
-                             .maxLength = 11, .checks = {O::Presence, O::ParamType, O::UpperLimit, O::LowLimit}});
+  return add_DDParam(myCmd, {.list = kOut,
+                             .name = u"ErrorCode",
+                             .type = TParameterType::ptInteger,
+                             .lowLimit = u"-2147483648",
+                             .upperLimit = u"2147483647",
+                             .minLength = 1,
+                             .maxLength = 11,
+                             .checks = {O::Presence, O::ParamType, O::UpperLimit, O::LowLimit}});
 }
 
 bool TFiscalDevice::add_AdditionalDelimiter(TCommandsItem* myCmd, std::u16string_view Value) {

@@ -124,9 +124,12 @@ void TFiscalDevice::noteException(const char* what) {
 
 TConnector* TFiscalDevice::activeConnector() {
   switch (fCommunicationType) {
-    case TCommunicationType::ct_RS232: return fRS232.get();
-    case TCommunicationType::ct_TCPIP: return fTCPIP.get();
-    default: return nullptr;
+    case TCommunicationType::ct_RS232:
+      return fRS232.get();
+    case TCommunicationType::ct_TCPIP:
+      return fTCPIP.get();
+    default:
+      return nullptr;
   }
 }
 
@@ -252,8 +255,7 @@ bool TFiscalDevice::customCommand(std::uint16_t CommandValue, const std::u16stri
       fFirstCommand = false;
     }
     TemporaryDelimiters delimiters(delimitersList);
-    if (hostPacketFormat() == TPacketFormat::protocol_Type2 && CommandValue == kInfoCommand &&
-        !holdsTab(inputText)) {
+    if (hostPacketFormat() == TPacketFormat::protocol_Type2 && CommandValue == kInfoCommand && !holdsTab(inputText)) {
       delimiters.add(u",");
       delimiters.add(u" ");
     }
@@ -296,8 +298,8 @@ std::u16string TFiscalDevice::outputWithCustomCodePage() const {
 // With the second packet format the answer's first field is the device's error code. It is
 // read as such only after a successful exchange; after a failed one it may replace the
 // failure's code only when it names an error of its own (non-zero).
-void TFiscalDevice::checkAnswerFields(std::uint16_t command, std::u16string_view inputText,
-                                      std::u16string_view output, bool& result) {
+void TFiscalDevice::checkAnswerFields(std::uint16_t command, std::u16string_view inputText, std::u16string_view output,
+                                      bool& result) {
   if (fMisc == nullptr) return;
   const int count = TFDMisc::fillAnswerList(output, &delimitersList, &answerFieldsList);
   if (hostPacketFormat() != TPacketFormat::protocol_Type2) return;

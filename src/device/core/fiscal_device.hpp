@@ -44,9 +44,8 @@ class TFiscalDevice;
 // attempt, as the traffic sniffer holds them.
 using TCommunicationEvent = std::function<void(
     TFiscalDevice* Sender, bool success, std::int64_t ID, const std::u16string& repeatIndex,
-    const std::u16string& hexPacketHeader, const std::u16string& hexPacketData,
-    const std::u16string& hexPacketFooter, const std::u16string& textValue,
-    const std::u16string& dateTimeValue, const std::u16string& command)>;
+    const std::u16string& hexPacketHeader, const std::u16string& hexPacketData, const std::u16string& hexPacketFooter,
+    const std::u16string& textValue, const std::u16string& dateTimeValue, const std::u16string& command)>;
 // OnWait: the device sent a wait (0x16) or refusal (0x15) byte.
 using TWaitEvent = std::function<void(TFiscalDevice* Sender, std::uint8_t waitMessage)>;
 // OnStatusChange: the status bits were computed from an answer.
@@ -190,8 +189,7 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
   // device's own error code and becomes the last error code (-10521 when it is not a
   // number, -10524 when the answer has no field); after a failed exchange a non-zero
   // device code replaces the failure's code. False never comes with code 0.
-  bool customCommand(std::uint16_t CommandValue, const std::u16string& inputText,
-                     std::u16string& outputText) override;
+  bool customCommand(std::uint16_t CommandValue, const std::u16string& inputText, std::u16string& outputText) override;
   // The last answer's text in the description's code page; empty when the guard fails.
   std::u16string text_Output();
 
@@ -272,10 +270,10 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
                                  std::u16string_view variable_Name, std::int32_t index, TParameterType output_Type,
                                  std::u16string_view output_LowLimit, std::u16string_view output_UpperLimit);
   // A negative index adds nothing and gives false.
-  bool add_Write_255(std::u16string_view variable_Name, std::int32_t variable_Index,
-                     std::u16string_view variable_Value, TParameterType variable_Type,
-                     std::u16string_view low_LimitValue, std::u16string_view upp_LimitValue,
-                     std::uint16_t min_StringLength, std::uint16_t max_StringLength, TCheckOptions check_ValueFor);
+  bool add_Write_255(std::u16string_view variable_Name, std::int32_t variable_Index, std::u16string_view variable_Value,
+                     TParameterType variable_Type, std::u16string_view low_LimitValue,
+                     std::u16string_view upp_LimitValue, std::uint16_t min_StringLength, std::uint16_t max_StringLength,
+                     TCheckOptions check_ValueFor);
   bool add_Write_255_ErrStatus(std::u16string_view variable_Name, std::int32_t variable_Index,
                                std::u16string_view variable_Value, TParameterType variable_Type,
                                std::u16string_view low_LimitValue, std::u16string_view upp_LimitValue,
@@ -377,9 +375,7 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
   struct ExchangeSnapshot;
   class OperationScope;
 
-  static const std::uint8_t* bytesOf(std::string_view s) {
-    return reinterpret_cast<const std::uint8_t*>(s.data());
-  }
+  static const std::uint8_t* bytesOf(std::string_view s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
   static std::string_view view(const Buffer& b, std::uint32_t n) {
     return {reinterpret_cast<const char*>(b.data()), n};
   }
@@ -429,8 +425,7 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
   ExchangeSnapshot takeSnapshot();
   void restoreSnapshot(ExchangeSnapshot& s);
 
-  bool exchangeFramed(TPacketFormat format, std::uint16_t command, const std::uint8_t* data,
-                      std::size_t n);
+  bool exchangeFramed(TPacketFormat format, std::uint16_t command, const std::uint8_t* data, std::size_t n);
   bool exchangeRaw(const std::uint8_t* bytes, std::size_t count, bool readAnswer);
   void beginExchange();
   // Makes sure a failure carries a code; the exchange's code stays stored.
@@ -523,9 +518,9 @@ class TFiscalDevice : public platform::Component, public IConnectorOwner, public
   std::uint16_t fIndex_Write255 = 0;
 
   // ---- protocol state ----
-  Buffer fMessage{};                  // request; bytes from fMessage_Position on are 0
+  Buffer fMessage{};  // request; bytes from fMessage_Position on are 0
   std::uint32_t fMessage_Position = 0;
-  Buffer fAnswer{};                   // answer data; bytes from fAnswer_Position on are 0
+  Buffer fAnswer{};  // answer data; bytes from fAnswer_Position on are 0
   std::uint32_t fAnswer_Position = 0;
   std::array<std::uint8_t, 8> fStatusBytes{};  // f_S0 .. f_S7 of the last answer
   std::uint8_t fSeqNumber = 0x20;

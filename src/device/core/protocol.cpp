@@ -36,7 +36,6 @@ platform::FormatSettings exchangeTimeFormat() {
   return fs;
 }
 
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -108,8 +107,8 @@ bool TFiscalDevice::exchangeFramed(TPacketFormat format, std::uint16_t command, 
                                    std::size_t n) {
   beginExchange();
   const bool type1 = format == TPacketFormat::protocol_Type1;
-  const bool built = type1 ? buildRequest_Type1(static_cast<std::uint8_t>(command), data, n)
-                           : buildRequest_Type2(command, data, n);
+  const bool built =
+      type1 ? buildRequest_Type1(static_cast<std::uint8_t>(command), data, n) : buildRequest_Type2(command, data, n);
   bool success = false;
   for (std::int32_t attempt = 1; built && !success && !ending() && attempt <= fRepeatCount; ++attempt) {
     fLastErrorMessage.clear();  // the text that goes with the attempt's code
@@ -119,8 +118,7 @@ bool TFiscalDevice::exchangeFramed(TPacketFormat format, std::uint16_t command, 
     if (!sendRequest(attempt, command)) continue;
 
     beginAnswer(attempt, command);
-    const bool accepted = type1 ? readAnswer_Type1(static_cast<std::uint8_t>(command))
-                                : readAnswer_Type2(command);
+    const bool accepted = type1 ? readAnswer_Type1(static_cast<std::uint8_t>(command)) : readAnswer_Type2(command);
     endAnswer(accepted);
     if (accepted) {
       calculate_StatusBits();
@@ -201,8 +199,7 @@ void TFiscalDevice::putByte(std::uint8_t b) {
   if (fSniffer != nullptr) fSniffer->addPacketByte(TDataDirection::toDevice, b);
 }
 
-bool TFiscalDevice::buildRequest(TPacketFormat format, std::uint16_t command, const std::uint8_t* data,
-                                 std::size_t n) {
+bool TFiscalDevice::buildRequest(TPacketFormat format, std::uint16_t command, const std::uint8_t* data, std::size_t n) {
   const frame::Format f = codecFormat(format);
   if (n > 0 && data == nullptr) {
     storeCode(kInvalidParameter);
@@ -284,8 +281,10 @@ bool TFiscalDevice::sendRequest(std::int32_t attempt, std::uint16_t command) {
   try {
     const std::uint32_t written = c->writeBuffer(fMessage.data(), fMessage_Position);
     sent = written == fMessage_Position;
-    if (sent) storeCode(0);
-    else if (lastCode() == 0) storeCode(kIoFailed);
+    if (sent)
+      storeCode(0);
+    else if (lastCode() == 0)
+      storeCode(kIoFailed);
   } catch (const EConnectorError&) {
     sent = false;  // the connector has stored its code
   } catch (const std::exception&) {
@@ -422,7 +421,8 @@ bool TFiscalDevice::readDeviceByte(std::uint8_t& b, bool mayBeWaiting) {
     if (!open) return fail(kNotOpen);  // the peer went away: nothing more will come
     // A connector that returned at once (one set up not to wait) is asked again only
     // after a short sleep, never in a busy loop.
-    if (now - callStart < 2) platform::sleepFor(static_cast<std::uint32_t>(std::min<std::uint64_t>(limit - (now - start), 5)));
+    if (now - callStart < 2)
+      platform::sleepFor(static_cast<std::uint32_t>(std::min<std::uint64_t>(limit - (now - start), 5)));
     callStart = platform::tickCount();
   }
 }
@@ -430,9 +430,12 @@ bool TFiscalDevice::readDeviceByte(std::uint8_t& b, bool mayBeWaiting) {
 bool TFiscalDevice::byteWaiting() {
   // Asked without a system call while bytes are buffered; otherwise a look without waiting.
   switch (fCommunicationType) {
-    case TCommunicationType::ct_RS232: return fRS232->serialPort().buffered() > 0;
-    case TCommunicationType::ct_TCPIP: return fTCPIP->client().buffered() > 0;
-    default: return false;
+    case TCommunicationType::ct_RS232:
+      return fRS232->serialPort().buffered() > 0;
+    case TCommunicationType::ct_TCPIP:
+      return fTCPIP->client().buffered() > 0;
+    default:
+      return false;
   }
 }
 
@@ -486,12 +489,18 @@ namespace {
 // The code a spoiled field of an answer leaves.
 std::int32_t fieldCode(frame::FrameError e) {
   switch (e) {
-    case frame::FrameError::Seq: return kBadSeq;
-    case frame::FrameError::Separator: return kBadSeparator;
-    case frame::FrameError::Postamble: return kBadPostamble;
-    case frame::FrameError::Checksum: return kBadChecksum;
-    case frame::FrameError::Terminator: return kBadTerminator;
-    default: return kNotByProtocol;
+    case frame::FrameError::Seq:
+      return kBadSeq;
+    case frame::FrameError::Separator:
+      return kBadSeparator;
+    case frame::FrameError::Postamble:
+      return kBadPostamble;
+    case frame::FrameError::Checksum:
+      return kBadChecksum;
+    case frame::FrameError::Terminator:
+      return kBadTerminator;
+    default:
+      return kNotByProtocol;
   }
 }
 
@@ -499,9 +508,12 @@ TSnifferByteCursor cursorOf(frame::Field f) {
   switch (f) {
     case frame::Field::Length:
     case frame::Field::Seq:
-    case frame::Field::Command: return TSnifferByteCursor::sbcHeader;
-    case frame::Field::Data: return TSnifferByteCursor::sbcData;
-    default: return TSnifferByteCursor::sbcFooter;
+    case frame::Field::Command:
+      return TSnifferByteCursor::sbcHeader;
+    case frame::Field::Data:
+      return TSnifferByteCursor::sbcData;
+    default:
+      return TSnifferByteCursor::sbcFooter;
   }
 }
 
@@ -547,8 +559,7 @@ bool TFiscalDevice::readAnswerBody(TPacketFormat format, std::uint16_t command) 
       }
     }
     fCalculated_BCC = scan.sum();
-    if (fAnswer_Position != 0)
-      fAnsiTextOutput.assign(reinterpret_cast<const char*>(fAnswer.data()), fAnswer_Position);
+    if (fAnswer_Position != 0) fAnsiTextOutput.assign(reinterpret_cast<const char*>(fAnswer.data()), fAnswer_Position);
     return true;
   } catch (const std::exception& e) {
     fLastErrorMessage += u"\r\n";
@@ -615,8 +626,10 @@ std::u16string TFiscalDevice::timeText() const {
 
 void TFiscalDevice::markOutcome(bool success) {
   if (fSniffer == nullptr) return;
-  if (success) fSniffer->setColorsFromMyColors();
-  else fSniffer->markError();
+  if (success)
+    fSniffer->setColorsFromMyColors();
+  else
+    fSniffer->markError();
 }
 
 void TFiscalDevice::logDirection(TSniffer& s, TDataDirection d) {

@@ -56,9 +56,7 @@ std::string TFiscalDevice::hexRequest(std::u16string_view inputText) const {
   return bytes;
 }
 
-std::string TFiscalDevice::answerBufferHex() const {
-  return common::toHex(answerBuffer(), common::HexCase::Lower);
-}
+std::string TFiscalDevice::answerBufferHex() const { return common::toHex(answerBuffer(), common::HexCase::Lower); }
 
 bool TFiscalDevice::sendRawRequest(const std::string& request, bool readAnswer) {
   return request.empty() ? refuseRawRequest() : exchangeRaw(bytesOf(request), request.size(), readAnswer);
@@ -99,8 +97,8 @@ bool TFiscalDevice::ba_Corvex3G(const std::u16string& inputText, std::u16string&
         // plain text after the four header bytes.
         const std::u16string payloadText =
             inputText.size() > kPayloadHeaderChars ? inputText.substr(kPayloadHeaderChars) : std::u16string();
-        const std::string payload = TFDMisc::convert_WideString_ToAnsiString(
-            TFDMisc::prepare_InputForSpecialSymbols(payloadText), codePage());
+        const std::string payload =
+            TFDMisc::convert_WideString_ToAnsiString(TFDMisc::prepare_InputForSpecialSymbols(payloadText), codePage());
         const std::size_t length = payload.size() + 1;
         request.clear();
         // A payload whose length does not fit its field, or that the request buffer cannot
@@ -141,9 +139,9 @@ bool TFiscalDevice::ba_TZ250_JPN_03(const std::u16string& inputText) {
   return runOperation([&] {
     fLastErrorMessage.clear();
     // The text itself, blanks included: no hex decoding.
-    return sendRawRequest(TFDMisc::convert_WideString_ToAnsiString(
-                              TFDMisc::prepare_InputForSpecialSymbols(inputText), codePage()),
-                          false);
+    return sendRawRequest(
+        TFDMisc::convert_WideString_ToAnsiString(TFDMisc::prepare_InputForSpecialSymbols(inputText), codePage()),
+        false);
   });
 }
 

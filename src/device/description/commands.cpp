@@ -20,7 +20,9 @@ using Type = TParameterType;
 
 using namespace common::result_codes;
 
-bool isRealType(Type t) { return t == Type::ptRealForCurrency || t == Type::ptRealForQuantity || t == Type::ptRealForExchange; }
+bool isRealType(Type t) {
+  return t == Type::ptRealForCurrency || t == Type::ptRealForQuantity || t == Type::ptRealForExchange;
+}
 
 // A real number with exactly `decimals` decimals.
 std::optional<double> realWithDecimals(std::u16string_view value, int decimals) {
@@ -39,9 +41,12 @@ bool inEnumeration(const TParamAttribute& p, std::u16string_view value) {
 // Decimals a real type carries in the limit checks of the input and in every output check.
 int limitDecimals(Type t) {
   switch (t) {
-    case Type::ptRealForCurrency: return 2;
-    case Type::ptRealForQuantity: return 3;
-    default: return 4;
+    case Type::ptRealForCurrency:
+      return 2;
+    case Type::ptRealForQuantity:
+      return 3;
+    default:
+      return 4;
   }
 }
 
@@ -75,7 +80,8 @@ std::int32_t inputCode(const TIOItem& item) {
       case Type::ptInteger:
         if (!parseInt32(value)) return kInputNotInteger;
         break;
-      case Type::ptString: break;
+      case Type::ptString:
+        break;
       case Type::ptRealForCurrency:
         if (!realWithDecimals(value, 2)) return kBadReal;
         break;

@@ -73,8 +73,8 @@ bool TI90::readExtended(IDeviceCommandHost& host, bool type2) {
   // With the second packet format field 0 is the device's error code.
   const int first = type2 ? 1 : 0;
   copyFields(fields, first,
-             {&sharp_.DTP, &sharp_.CCC, &sharp_.NNNNNN, &sharp_.DD, &sharp_.OMV, &sharp_.OBV, &sharp_.IBV,
-              &sharp_.SN, &sharp_.HV, &sharp_.BLV});
+             {&sharp_.DTP, &sharp_.CCC, &sharp_.NNNNNN, &sharp_.DD, &sharp_.OMV, &sharp_.OBV, &sharp_.IBV, &sharp_.SN,
+              &sharp_.HV, &sharp_.BLV});
   return fields.Count() > first + 9;
 }
 

@@ -118,8 +118,8 @@ struct T90Sharp {
   std::u16string DTP, CCC, NNNNNN, DD, OMV, OBV, IBV, SN, HV, BLV;
 };
 struct T90 {
-  std::u16string deviceName, firmwareRevision, firmwareDate, firmwareTime, checkSum, softwareSwitches,
-      serialNumber, fiscalMemoryNumber;
+  std::u16string deviceName, firmwareRevision, firmwareDate, firmwareTime, checkSum, softwareSwitches, serialNumber,
+      fiscalMemoryNumber;
 };
 
 // The device information of command 90, in its extended form (asked with specialParam)

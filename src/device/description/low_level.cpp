@@ -35,23 +35,24 @@ constexpr std::u16string_view kDescriptionSection = u"Descriptions";
 
 bool& TBitStauts::errorFlag(TErrorChecking c) {
   switch (c) {
-    case TErrorChecking::ccProduction: return itIsError_ForProduction;
-    case TErrorChecking::ccDevelopmentAndTest: return itIsError_ForDevelopmentAndTest;
-    case TErrorChecking::ccService: return itIsError_ForService;
-    case TErrorChecking::ccEndUser: break;
+    case TErrorChecking::ccProduction:
+      return itIsError_ForProduction;
+    case TErrorChecking::ccDevelopmentAndTest:
+      return itIsError_ForDevelopmentAndTest;
+    case TErrorChecking::ccService:
+      return itIsError_ForService;
+    case TErrorChecking::ccEndUser:
+      break;
   }
   return itIsError_ForEndUser;
 }
 
-bool TBitStauts::errorFlag(TErrorChecking c) const {
-  return const_cast<TBitStauts*>(this)->errorFlag(c);
-}
+bool TBitStauts::errorFlag(TErrorChecking c) const { return const_cast<TBitStauts*>(this)->errorFlag(c); }
 
 // ---------------------------------------------------------------------------------------
 // TFPStatuses
 
-TFPStatuses::TFPStatuses(int statusBytesCount)
-    : statusBytesCount_(std::clamp(statusBytesCount, 6, 8)) {
+TFPStatuses::TFPStatuses(int statusBytesCount) : statusBytesCount_(std::clamp(statusBytesCount, 6, 8)) {
   init_Statuses();
 }
 
@@ -100,9 +101,12 @@ std::u16string TFPStatuses::get_Description(int byteIndex, int bitIndex, int lan
   const TBitStauts* b = bit(byteIndex, bitIndex);
   if (b == nullptr) return {};
   switch (languageIndex) {
-    case 1: return b->description_01;
-    case 2: return b->description_02;
-    default: return b->description_00;
+    case 1:
+      return b->description_01;
+    case 2:
+      return b->description_02;
+    default:
+      return b->description_00;
   }
 }
 
@@ -142,14 +146,19 @@ bool TFPStatuses::set_Description(int byteIndex, int bitIndex, std::u16string_vi
   return true;
 }
 
-bool TFPStatuses::set_Description(int byteIndex, int bitIndex, int languageIndex,
-                                  std::u16string_view toValue) {
+bool TFPStatuses::set_Description(int byteIndex, int bitIndex, int languageIndex, std::u16string_view toValue) {
   TBitStauts* b = bit(byteIndex, bitIndex);
   if (b == nullptr) return false;
   switch (languageIndex) {
-    case 1: b->description_01 = toValue; break;
-    case 2: b->description_02 = toValue; break;
-    default: b->description_00 = toValue; break;
+    case 1:
+      b->description_01 = toValue;
+      break;
+    case 2:
+      b->description_02 = toValue;
+      break;
+    default:
+      b->description_00 = toValue;
+      break;
   }
   return true;
 }
@@ -237,8 +246,7 @@ TStatusByte::TStatusByte(platform::Component* owner) : owner_(owner) {
   for (auto& b : bits_) b.owner_ = owner;
 }
 
-TStatusBytes::TStatusBytes(platform::Component* owner)
-    : owner_(owner), table_(std::make_unique<TFPStatuses>()) {
+TStatusBytes::TStatusBytes(platform::Component* owner) : owner_(owner), table_(std::make_unique<TFPStatuses>()) {
   for (auto& b : bytes_) {
     b.owner_ = owner;
     for (auto& bit : b.bits_) bit.owner_ = owner;
@@ -294,9 +302,7 @@ void TLowLevel::refreshMirror() {
   }
 }
 
-bool TLowLevel::get_sBytesState(int byteIndex, int bitIndex) const {
-  return table().get_State(byteIndex, bitIndex);
-}
+bool TLowLevel::get_sBytesState(int byteIndex, int bitIndex) const { return table().get_State(byteIndex, bitIndex); }
 
 bool TLowLevel::get_sBytesBitInUse(int byteIndex, int bitIndex) const {
   return table().get_BitInUse(byteIndex, bitIndex);
@@ -341,8 +347,7 @@ bool TLowLevel::set_sBytesDescription(int byteIndex, int bitIndex, std::u16strin
   return table().set_Description(byteIndex, bitIndex, toValue);
 }
 
-bool TLowLevel::set_sBytesDescription(int byteIndex, int bitIndex, int languageIndex,
-                                      std::u16string_view toValue) {
+bool TLowLevel::set_sBytesDescription(int byteIndex, int bitIndex, int languageIndex, std::u16string_view toValue) {
   return table().set_Description(byteIndex, bitIndex, languageIndex, toValue);
 }
 

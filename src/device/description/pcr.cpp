@@ -6,8 +6,8 @@ namespace varnik::device {
 
 bool TPCRItem::set_PCRValues(std::u16string_view t_StrCode, std::u16string_view t_Name, TOstrel_ItIsType t_ItIs,
                              TMayUseAfter t_MayUseAfter, TRWType t_ReadWriteType, TPacValueType t_ValueType,
-                             std::u16string_view t_Value, std::int32_t t_SourceIndex_1,
-                             std::int32_t t_SourceIndex_2, std::u16string_view t_Version) {
+                             std::u16string_view t_Value, std::int32_t t_SourceIndex_1, std::int32_t t_SourceIndex_2,
+                             std::u16string_view t_Version) {
   try {
     name_ = t_Name;
     itIs_ = t_ItIs;

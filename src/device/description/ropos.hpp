@@ -37,8 +37,8 @@ class TOPItem : public platform::CollectionItem {
   void set_dCode(std::int32_t v) { dCode_ = v; }
 
   // Sets the number first, then name, version, use-after state and mutability.
-  bool set_Item(std::int32_t tDCode, std::u16string_view tName, std::u16string_view tVersion,
-                TMayUseAfter tUseAfter, TRWType tMutability);
+  bool set_Item(std::int32_t tDCode, std::u16string_view tName, std::u16string_view tVersion, TMayUseAfter tUseAfter,
+                TRWType tMutability);
 
   // The five common properties; a typed item also copies the value from an item of its
   // own class.

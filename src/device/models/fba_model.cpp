@@ -150,15 +150,15 @@ bool TFBA_Model::oposProperties_Add() {
 }
 
 TFBA_KT810X::TFBA_KT810X(platform::Component* owner)
-    : TFBA_Model(owner, {u"KT-810 X", TFiscalDeviceType::FiscalPrinter, fbaStatusBytes(), fbaPCRRecords(),
-                         fbaProperties()}) {}
+    : TFBA_Model(owner,
+                 {u"KT-810 X", TFiscalDeviceType::FiscalPrinter, fbaStatusBytes(), fbaPCRRecords(), fbaProperties()}) {}
 
 TFBA_KT420X::TFBA_KT420X(platform::Component* owner)
-    : TFBA_Model(owner, {u"KT-420 X", TFiscalDeviceType::FiscalPrinter, fbaStatusBytes(), fbaPCRRecords(),
-                         fbaProperties()}) {}
+    : TFBA_Model(owner,
+                 {u"KT-420 X", TFiscalDeviceType::FiscalPrinter, fbaStatusBytes(), fbaPCRRecords(), fbaProperties()}) {}
 
 TFBA_MR230X::TFBA_MR230X(platform::Component* owner)
-    : TFBA_Model(owner, {u"MR-230 X", TFiscalDeviceType::ElectronicCashRegister, fbaStatusBytes(),
-                         fbaPCRRecords(), fbaProperties()}) {}
+    : TFBA_Model(owner, {u"MR-230 X", TFiscalDeviceType::ElectronicCashRegister, fbaStatusBytes(), fbaPCRRecords(),
+                         fbaProperties()}) {}
 
 }  // namespace varnik::device

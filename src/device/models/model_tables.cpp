@@ -22,59 +22,59 @@ constexpr TFBA_StatusByte kReservedByte{
 constexpr TFBA_StatusByte kStatusBytes[] = {
     // byte 0
     {{
-        {u"# Incoming data has syntax error.", yes, yes, yes, yes, yes},  // bit 0
-        {u"# Code of incoming command is invalid.", yes, yes, yes, yes, yes},  // bit 1
-        {u"The clock needs setting.", yes, no, no, no, no},  // bit 2
-        {u"The customer display is not connected.", yes, no, no, no, no},  // bit 3
-        {u"# Failure in the printing mechanism.", yes, yes, yes, no, yes},  // bit 4
+        {u"# Incoming data has syntax error.", yes, yes, yes, yes, yes},                      // bit 0
+        {u"# Code of incoming command is invalid.", yes, yes, yes, yes, yes},                 // bit 1
+        {u"The clock needs setting.", yes, no, no, no, no},                                   // bit 2
+        {u"The customer display is not connected.", yes, no, no, no, no},                     // bit 3
+        {u"# Failure in the printing mechanism.", yes, yes, yes, no, yes},                    // bit 4
         {u"General error - this is OR of all errors marked with #.", yes, no, yes, no, yes},  // bit 5
-        {u"The printer cover is opened.", yes, no, yes, no, yes},  // bit 6
-        kReserved1,  // bit 7
+        {u"The printer cover is opened.", yes, no, yes, no, yes},                             // bit 6
+        kReserved1,                                                                           // bit 7
     }},
     // byte 1
     {{
         {u"# Overflow during command execution.", yes, yes, yes, no, yes},  // bit 0
-        {u"# Command is not permitted.", yes, yes, yes, no, yes},  // bit 1
-        {u"More than 24 hours after day opening.", yes, no, no, no, no},  // bit 2
-        kReserved0,  // bit 3
-        kReserved0,  // bit 4
-        kReserved0,  // bit 5
-        kReserved0,  // bit 6
-        kReserved1,  // bit 7
+        {u"# Command is not permitted.", yes, yes, yes, no, yes},           // bit 1
+        {u"More than 24 hours after day opening.", yes, no, no, no, no},    // bit 2
+        kReserved0,                                                         // bit 3
+        kReserved0,                                                         // bit 4
+        kReserved0,                                                         // bit 5
+        kReserved0,                                                         // bit 6
+        kReserved1,                                                         // bit 7
     }},
     // byte 2
     {{
-        {u"# End of paper.", yes, no, yes, no, yes},  // bit 0
-        {u"Near paper end.", yes, no, no, no, no},  // bit 1
-        {u"EJ is full.", yes, no, no, no, yes},  // bit 2
-        {u"A fiscal receipt is opened.", yes, no, no, no, no},  // bit 3
-        {u"EJ nearly full.", yes, no, no, no, no},  // bit 4
+        {u"# End of paper.", yes, no, yes, no, yes},                // bit 0
+        {u"Near paper end.", yes, no, no, no, no},                  // bit 1
+        {u"EJ is full.", yes, no, no, no, yes},                     // bit 2
+        {u"A fiscal receipt is opened.", yes, no, no, no, no},      // bit 3
+        {u"EJ nearly full.", yes, no, no, no, no},                  // bit 4
         {u"A non-fiscal receipt is opened.", yes, no, no, no, no},  // bit 5
-        kReserved0,  // bit 6
-        kReserved1,  // bit 7
+        kReserved0,                                                 // bit 6
+        kReserved1,                                                 // bit 7
     }},
     kReservedByte,  // byte 3
     // byte 4
     {{
-        {u"Error writing to the fiscal memory.", yes, yes, yes, no, yes},  // bit 0
-        {u"Tax number is set.", yes, no, no, no, no},  // bit 1
-        {u"Serial and fiscal memory number are set.", yes, no, no, no, no},  // bit 2
+        {u"Error writing to the fiscal memory.", yes, yes, yes, no, yes},                     // bit 0
+        {u"Tax number is set.", yes, no, no, no, no},                                         // bit 1
+        {u"Serial and fiscal memory number are set.", yes, no, no, no, no},                   // bit 2
         {u"There is space for less then 60 reports in Fiscal memory.", yes, no, no, no, no},  // bit 3
-        {u"Fiscal memory is full.", yes, yes, yes, no, yes},  // bit 4
-        {u"OR of all errors marked with ‘*’ from Bytes 4 и 5.", yes, yes, yes, no, yes},  // bit 5
-        {u"Fiscal memory is not found or damaged.", yes, yes, yes, no, yes},  // bit 6
-        kReserved1,  // bit 7
+        {u"Fiscal memory is full.", yes, yes, yes, no, yes},                                  // bit 4
+        {u"OR of all errors marked with ‘*’ from Bytes 4 и 5.", yes, yes, yes, no, yes},      // bit 5
+        {u"Fiscal memory is not found or damaged.", yes, yes, yes, no, yes},                  // bit 6
+        kReserved1,                                                                           // bit 7
     }},
     // byte 5
     {{
-        kReserved0,  // bit 0
-        {u"The fiscal memory is formatted.", yes, no, no, no, no},  // bit 1
-        kReserved0,  // bit 2
-        {u"The device is in fiscal mode", yes, no, no, no, no},  // bit 3
+        kReserved0,                                                        // bit 0
+        {u"The fiscal memory is formatted.", yes, no, no, no, no},         // bit 1
+        kReserved0,                                                        // bit 2
+        {u"The device is in fiscal mode", yes, no, no, no, no},            // bit 3
         {u"Tax rates have been set at least once.", yes, no, no, no, no},  // bit 4
-        kReserved0,  // bit 5
-        kReserved0,  // bit 6
-        kReserved1,  // bit 7
+        kReserved0,                                                        // bit 5
+        kReserved0,                                                        // bit 6
+        kReserved1,                                                        // bit 7
     }},
     kReservedByte,  // byte 6
     kReservedByte,  // byte 7

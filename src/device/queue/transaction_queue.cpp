@@ -100,10 +100,9 @@ const NamedValue<TTQErrorsItem> kErrorValues[] = {
 };
 
 // The columns of the error file, one per field of a record.
-constexpr const char16_t* kErrorColumns[] = {u"ID",     u"HeaderID", u"eDateTime", u"ErrorCode", u"ErrorMessage",
-                                             u"ScriptID", u"Command", u"Input",     u"Output",    u"sb0",
-                                             u"sb1",    u"sb2",      u"sb3",       u"sb4",       u"sb5",
-                                             u"sb6",    u"sb7"};
+constexpr const char16_t* kErrorColumns[] = {
+    u"ID",  u"HeaderID", u"eDateTime", u"ErrorCode", u"ErrorMessage", u"ScriptID", u"Command", u"Input", u"Output",
+    u"sb0", u"sb1",      u"sb2",       u"sb3",       u"sb4",          u"sb5",      u"sb6",     u"sb7"};
 
 template <class Collection, class Id>
 std::u16string joinIds(const Collection& list, Id id) {
@@ -364,8 +363,8 @@ std::int32_t TTransactionQueue::delete_OldTransactions() {
     TScriptHeadersList& list = headers_.List();
     for (int i = 0; i < list.Count();) {
       const THeadersItem& h = list.Items(i);
-      const bool old = h.eDateTime() < threshold &&
-                       (h.Status() == TTQItemStatus::sis_Executed || h.eDateTime() < global);
+      const bool old =
+          h.eDateTime() < threshold && (h.Status() == TTQItemStatus::sis_Executed || h.eDateTime() < global);
       if (!old) {
         ++i;
         continue;
@@ -423,8 +422,8 @@ std::int32_t TTransactionQueue::execute_AllTransactions(std::int32_t OrderType) 
       Current_HeaderID = h.ID();
       const TTQItemStatus status = h.Status();
       if (status == TTQItemStatus::sis_Executed) continue;
-      const bool failed = status >= TTQItemStatus::sis_ExecutedWithStatusError &&
-                          status <= TTQItemStatus::sis_NotExecutedScript;
+      const bool failed =
+          status >= TTQItemStatus::sis_ExecutedWithStatusError && status <= TTQItemStatus::sis_NotExecutedScript;
       const bool fresh = status == TTQItemStatus::sis_UnPrepared || status == TTQItemStatus::sis_WaitingForExecution;
       if (!failed && !fresh) return kWrongHeaderState;  // executing, or no state at all
       // A transaction that failed is run again only under StopOnError, where it stopped the
@@ -475,8 +474,7 @@ std::int32_t TTransactionQueue::get_Array_LastErrors(std::u16string& ErrorsIDArr
   });
 }
 
-std::int32_t TTransactionQueue::get_HeaderItem_Value(const std::u16string& HeaderID,
-                                                     const std::u16string& VariableName,
+std::int32_t TTransactionQueue::get_HeaderItem_Value(const std::u16string& HeaderID, const std::u16string& VariableName,
                                                      std::u16string& VariableValue) {
   VariableValue.clear();
   return onHeader(HeaderID, [&](THeadersItem* h) {
@@ -484,8 +482,7 @@ std::int32_t TTransactionQueue::get_HeaderItem_Value(const std::u16string& Heade
   });
 }
 
-std::int32_t TTransactionQueue::get_ScriptItem_Value(const std::u16string& HeaderID,
-                                                     const std::u16string& ScriptItemID,
+std::int32_t TTransactionQueue::get_ScriptItem_Value(const std::u16string& HeaderID, const std::u16string& ScriptItemID,
                                                      const std::u16string& VariableName,
                                                      std::u16string& VariableValue) {
   VariableValue.clear();
@@ -494,8 +491,7 @@ std::int32_t TTransactionQueue::get_ScriptItem_Value(const std::u16string& Heade
   });
 }
 
-std::int32_t TTransactionQueue::set_ScriptItem_Value(const std::u16string& HeaderID,
-                                                     const std::u16string& ScriptItemID,
+std::int32_t TTransactionQueue::set_ScriptItem_Value(const std::u16string& HeaderID, const std::u16string& ScriptItemID,
                                                      const std::u16string& VariableName,
                                                      const std::u16string& VariableValue) {
   return onScriptItem(HeaderID, ScriptItemID, [&](TScriptItem* item) {
@@ -511,16 +507,14 @@ std::int32_t TTransactionQueue::set_ScriptItem_Value(const std::u16string& Heade
   });
 }
 
-std::int32_t TTransactionQueue::get_ErrorsItem_Value(const std::u16string& ErrorsID,
-                                                     const std::u16string& VariableName,
+std::int32_t TTransactionQueue::get_ErrorsItem_Value(const std::u16string& ErrorsID, const std::u16string& VariableName,
                                                      std::u16string& VariableValue) {
   VariableValue.clear();
   return runOperation(kCommonFrame, [&] {
     if (lastErrors_.Count() == 0) return kNoErrors;
     const std::int32_t index = find_Error(ErrorsID);
     if (index < 0) return kScriptItemNotFound;
-    return lookUp(kErrorValues, VariableName, lastErrors_.List().Items(index), VariableValue) ? 0
-                                                                                             : kErrorValueNotFound;
+    return lookUp(kErrorValues, VariableName, lastErrors_.List().Items(index), VariableValue) ? 0 : kErrorValueNotFound;
   });
 }
 
@@ -567,9 +561,9 @@ std::int32_t TTransactionQueue::save_Errors_ToFile(const std::u16string& FileNam
     const TTQErrorsList& list = lastErrors_.List();
     for (int i = 0; i < list.Count(); ++i) {
       const TTQErrorsItem& e = list.Items(i);
-      std::u16string line = field(e.ID) + field(e.HeaderID) + field(e.eDateTime.text()) +
-                            field(intToStr(e.ErrorCode)) + field(e.ErrorMessage) + field(e.ScriptID) +
-                            field(intToStr(e.CMD)) + field(e.Input) + field(e.Output);
+      std::u16string line = field(e.ID) + field(e.HeaderID) + field(e.eDateTime.text()) + field(intToStr(e.ErrorCode)) +
+                            field(e.ErrorMessage) + field(e.ScriptID) + field(intToStr(e.CMD)) + field(e.Input) +
+                            field(e.Output);
       for (const std::u16string& s : e.sb) line += field(s);
       file.lines.Add(line);
     }

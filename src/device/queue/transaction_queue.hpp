@@ -355,9 +355,9 @@ class TTransactionQueue : public platform::Component {
 
   // How an operation starts and ends.
   enum FrameFlags : unsigned {
-    kStoreStartCode = 1,      // write -1 to the container first
-    kCloseWhenNotReady = 2,   // run the closing step with -1 when the ready check fails
-    kRecordOnFailure = 4,     // a failure leaves a queue error record
+    kStoreStartCode = 1,     // write -1 to the container first
+    kCloseWhenNotReady = 2,  // run the closing step with -1 when the ready check fails
+    kRecordOnFailure = 4,    // a failure leaves a queue error record
   };
   static constexpr unsigned kCommonFrame = kStoreStartCode | kRecordOnFailure;
   template <class Body>

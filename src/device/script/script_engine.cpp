@@ -43,7 +43,8 @@ void TScriptEngine::notification(platform::Component* component, platform::Opera
 
 bool TScriptEngine::isKeyWord(std::u16string_view targetWord) const {
   const auto& words = script::wordLists().keywords;
-  return std::any_of(words.begin(), words.end(), [&](const std::u16string& w) { return platform::sameText(w, targetWord); });
+  return std::any_of(words.begin(), words.end(),
+                     [&](const std::u16string& w) { return platform::sameText(w, targetWord); });
 }
 
 // ---- codes ----

@@ -42,9 +42,8 @@ using TBeforeRowExecuteEvent =
 using TAfterRowExecuteEvent = TAfterScryptExecuteEvent;
 // After each device command of a row: the row, the device's last code, the data sent and
 // the answer.
-using TScriptRowExecute =
-    std::function<void(TScriptEngine* Sender, std::int32_t row_Index, std::int32_t error_Code,
-                       const std::u16string& input_Value, const std::u16string& output_Value)>;
+using TScriptRowExecute = std::function<void(TScriptEngine* Sender, std::int32_t row_Index, std::int32_t error_Code,
+                                             const std::u16string& input_Value, const std::u16string& output_Value)>;
 // print:var: the row and "<name> := <value>".
 using TPrintValueEvent = TBeforeRowExecuteEvent;
 

@@ -24,9 +24,12 @@ enum class Match {
 
 bool matches(Match match, std::u16string_view row, std::u16string_view text) {
   switch (match) {
-    case Match::Always: return true;
-    case Match::Prefix: return row.starts_with(text);
-    case Match::FirstFieldContains: return row.substr(0, row.find(u':')).find(text) != std::u16string_view::npos;
+    case Match::Always:
+      return true;
+    case Match::Prefix:
+      return row.starts_with(text);
+    case Match::FirstFieldContains:
+      return row.substr(0, row.find(u':')).find(text) != std::u16string_view::npos;
     case Match::BracedName: {
       const std::size_t open = row.find(u'{');
       return open != std::u16string_view::npos && row.substr(0, open).find(u',') == std::u16string_view::npos &&
@@ -164,7 +167,7 @@ struct Comparison {
 };
 constexpr Comparison kComparisons[] = {
     {u"<", I::it_Var_LessThan},         {u"<=", I::it_Var_LessOrEqualThan}, {u"=", I::it_Var_EqualTo},
-    {u">=", I::it_Var_MoreOrEqualThan}, {u">", I::it_Var_MoreThan},          {u"<>", I::it_Var_DifferentThan},
+    {u">=", I::it_Var_MoreOrEqualThan}, {u">", I::it_Var_MoreThan},         {u"<>", I::it_Var_DifferentThan},
 };
 
 // ---- escape words ----
@@ -174,9 +177,8 @@ struct EscapeWord {
   std::u16string_view text;
 };
 constexpr EscapeWord kEscapeWords[] = {
-    {u"LF", u"\n"},  {u"\\N", u"\n"}, {u"TAB", u"\t"},          {u"HT", u"\t"},
-    {u"\\T", u"\t"}, {u"CR", u"\r"},  {u"\\R", u"\r"},          {u"NEW LINE", u"\r\n"},
-    {u"LINE BREAK", u"\r\n"},
+    {u"LF", u"\n"}, {u"\\N", u"\n"}, {u"TAB", u"\t"},        {u"HT", u"\t"},           {u"\\T", u"\t"},
+    {u"CR", u"\r"}, {u"\\R", u"\r"}, {u"NEW LINE", u"\r\n"}, {u"LINE BREAK", u"\r\n"},
 };
 
 std::u16string replaceBackslashLetters(std::u16string_view text) {
@@ -262,15 +264,41 @@ const WordLists& wordLists() {
   static const WordLists lists = [] {
     WordLists w;
     addWords(w.types, {u"integer", u"byte", u"word", u"real", u"string", u"datetime", u"boolean"});
-    addWords(w.keywords, {u"false", u"yes", u"no", u"var", u"varinput", u"set", u"show", u"short_time_format",
-                          u"short_date_format", u"inc", u"if_question", u"incdate", u"if", u"dec",
-                          u"decimal_separator", u"date_separator", u"decdate", u"execute", u"else",
-                          u"exit_question", u"get", u"long_date_format", u"long_time_format", u"time_separator",
-                          u"to", u"then", u"true", u"concat", u"vars", u"varandvalue"});
+    addWords(w.keywords, {u"false",
+                          u"yes",
+                          u"no",
+                          u"var",
+                          u"varinput",
+                          u"set",
+                          u"show",
+                          u"short_time_format",
+                          u"short_date_format",
+                          u"inc",
+                          u"if_question",
+                          u"incdate",
+                          u"if",
+                          u"dec",
+                          u"decimal_separator",
+                          u"date_separator",
+                          u"decdate",
+                          u"execute",
+                          u"else",
+                          u"exit_question",
+                          u"get",
+                          u"long_date_format",
+                          u"long_time_format",
+                          u"time_separator",
+                          u"to",
+                          u"then",
+                          u"true",
+                          u"concat",
+                          u"vars",
+                          u"varandvalue"});
     for (const Comparison& c : kComparisons) addWords(w.comparisons, {c.op});
-    addWords(w.specials, {u"goto", u"*", u"^", u"$", u"#", u"[\\R]", u"[CR]", u"[\\T]", u"[HT]", u"[TAB]", u"[\\N]",
-                          u"[LF]", u"[new line]", u"[LINE BREAK]", u"[line break]", u"[cr]", u"[\\r]", u"[\\t]",
-                          u"[ht]", u"[tab]", u"[\\n]", u"[lf]"});
+    addWords(w.specials,
+             {u"goto",  u"*",     u"^",     u"$",     u"#",          u"[\\R]",        u"[CR]",         u"[\\T]",
+              u"[HT]",  u"[TAB]", u"[\\N]", u"[LF]",  u"[new line]", u"[LINE BREAK]", u"[line break]", u"[cr]",
+              u"[\\r]", u"[\\t]", u"[ht]",  u"[tab]", u"[\\n]",      u"[lf]"});
     return w;
   }();
   return lists;

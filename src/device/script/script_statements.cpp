@@ -74,7 +74,8 @@ std::optional<int> threeWay(V type, std::u16string_view a, std::u16string_view b
       if (!x || !y) return std::nullopt;
       return *x == *y ? 0 : 1;
     }
-    default: return order(a.size(), b.size());
+    default:
+      return order(a.size(), b.size());
   }
 }
 
@@ -86,8 +87,10 @@ std::optional<bool> conditionHolds(I op, V type, std::u16string_view a, std::u16
     auto tabs = [](std::u16string_view s) {
       std::u16string out;
       for (char16_t c : s) {
-        if (c == u'\t') out += u"[\\t]";
-        else out.push_back(c);
+        if (c == u'\t')
+          out += u"[\\t]";
+        else
+          out.push_back(c);
       }
       return out;
     };
@@ -101,12 +104,18 @@ std::optional<bool> conditionHolds(I op, V type, std::u16string_view a, std::u16
     return (*c == 0) == (op != I::it_Var_DifferentThan);
   }
   switch (op) {
-    case I::it_Var_LessThan: return *c < 0;
-    case I::it_Var_LessOrEqualThan: return *c <= 0;
-    case I::it_Var_EqualTo: return *c == 0;
-    case I::it_Var_MoreOrEqualThan: return *c >= 0;
-    case I::it_Var_MoreThan: return *c > 0;
-    default: return *c != 0;
+    case I::it_Var_LessThan:
+      return *c < 0;
+    case I::it_Var_LessOrEqualThan:
+      return *c <= 0;
+    case I::it_Var_EqualTo:
+      return *c == 0;
+    case I::it_Var_MoreOrEqualThan:
+      return *c >= 0;
+    case I::it_Var_MoreThan:
+      return *c > 0;
+    default:
+      return *c != 0;
   }
 }
 
@@ -252,8 +261,7 @@ bool TScriptEngine::parseClockToVar() {
 
 bool TScriptEngine::parseOutputToVar() {
   std::u16string rest = fRow;
-  if (!cutWord(rest, u"get") || !cutWord(rest, u"output") || !findVar(rest, fCommand.var_Container))
-    return parseFail();
+  if (!cutWord(rest, u"get") || !cutWord(rest, u"output") || !findVar(rest, fCommand.var_Container)) return parseFail();
   return true;
 }
 
@@ -323,9 +331,12 @@ bool TScriptEngine::parseCondition() {
   fIfCase = conditionForm();
   const std::u16string next = rowText(fCurrentIndex + 1);
   switch (fIfCase) {
-    case TIfCases::ite_IfOnly: return parseBranch(*holds ? sameRow : u"");
-    case TIfCases::ite_IfThen: return parseBranch(*holds ? next.substr(kThen.size()) : u"");
-    case TIfCases::ite_Else: return parseBranch(*holds ? sameRow : next.substr(kElse.size()));
+    case TIfCases::ite_IfOnly:
+      return parseBranch(*holds ? sameRow : u"");
+    case TIfCases::ite_IfThen:
+      return parseBranch(*holds ? next.substr(kThen.size()) : u"");
+    case TIfCases::ite_Else:
+      return parseBranch(*holds ? sameRow : next.substr(kElse.size()));
     case TIfCases::ite_IfThenElse:
       return parseBranch(*holds ? next.substr(kThen.size()) : rowText(fCurrentIndex + 2).substr(kElse.size()));
   }
@@ -345,9 +356,12 @@ bool TScriptEngine::parseIfQuestion() {
   fAskResult = yes ? TAskResult::ar_Yes : TAskResult::ar_No;
   const std::u16string next = rowText(fCurrentIndex + 1);
   switch (fIfCase) {
-    case TIfCases::ite_IfThen: return parseBranch(yes ? next.substr(kThen.size()) : u"");
-    case TIfCases::ite_Else: return parseBranch(yes ? u"" : next.substr(kElse.size()));
-    default: return parseBranch(yes ? next.substr(kThen.size()) : rowText(fCurrentIndex + 2).substr(kElse.size()));
+    case TIfCases::ite_IfThen:
+      return parseBranch(yes ? next.substr(kThen.size()) : u"");
+    case TIfCases::ite_Else:
+      return parseBranch(yes ? u"" : next.substr(kElse.size()));
+    default:
+      return parseBranch(yes ? next.substr(kThen.size()) : rowText(fCurrentIndex + 2).substr(kElse.size()));
   }
 }
 
@@ -456,7 +470,8 @@ bool TScriptEngine::parseLoopStart() {
   const std::u16string name = trimText(row.substr(0, comma));
   const auto count = parseInt32(trimText(row.substr(comma + 1)));
   if (name.empty() || !count || *count > kMaxLoopPasses) return parseFail();
-  if (fLabels.find(name) < 0) fLabels.add({name, std::u16string(script::LabelRegistry::kLoop), fCurrentIndex, 0, *count});
+  if (fLabels.find(name) < 0)
+    fLabels.add({name, std::u16string(script::LabelRegistry::kLoop), fCurrentIndex, 0, *count});
   return true;
 }
 
@@ -579,7 +594,9 @@ bool TScriptEngine::runVarCreate() {
   return true;
 }
 
-bool TScriptEngine::runVarAssign() { return writeChecked(fCommand.var_Container, fCommand.var_Container.value.Value_1); }
+bool TScriptEngine::runVarAssign() {
+  return writeChecked(fCommand.var_Container, fCommand.var_Container.value.Value_1);
+}
 
 bool TScriptEngine::runVarShow() {
   const TMyVar& var = fCommand.var_Container;
@@ -600,7 +617,8 @@ bool TScriptEngine::runVarInc() {
   if (const auto range = script::intRange(var.value.ValueType)) {
     const auto value = readInteger(var.value.CurrentValue), step = readInteger(var.value.Value_1);
     std::int64_t sum = 0;
-    if (!value || !step || (up ? __builtin_add_overflow(*value, *step, &sum) : __builtin_sub_overflow(*value, *step, &sum)) ||
+    if (!value || !step ||
+        (up ? __builtin_add_overflow(*value, *step, &sum) : __builtin_sub_overflow(*value, *step, &sum)) ||
         sum < range->low || sum > range->high) {
       setCode(kBadDeclaration);
       return false;
@@ -653,7 +671,9 @@ bool TScriptEngine::runConcatValue() {
   return writeChecked(var, var.value.CurrentValue + fCommand.var_Container.value.Value_1);
 }
 
-bool TScriptEngine::runWriteValue1() { return writeChecked(fCommand.var_Container, fCommand.var_Container.value.Value_1); }
+bool TScriptEngine::runWriteValue1() {
+  return writeChecked(fCommand.var_Container, fCommand.var_Container.value.Value_1);
+}
 
 bool TScriptEngine::runFromVar() {
   TMyVar source;
@@ -665,14 +685,29 @@ bool TScriptEngine::runFormat() {
   platform::FormatSettings& fs = platform::formatSettings();
   const char16_t first = fFormatValue.front();
   switch (fCommand.engine_Command.identificatior) {
-    case I::it_Set_DateSeparator: fs.DateSeparator = first; break;
-    case I::it_Set_TimeSeparator: fs.TimeSeparator = first; break;
-    case I::it_Set_DecimalSeparator: fs.DecimalSeparator = first; break;
-    case I::it_Set_ShortDateFormat: fs.ShortDateFormat = fFormatValue; break;
-    case I::it_Set_ShortTimeFormat: fs.ShortTimeFormat = fFormatValue; break;
-    case I::it_Set_LongTimeFormat: fs.LongTimeFormat = fFormatValue; break;
-    case I::it_Set_LongDateFormat: fs.LongDateFormat = fFormatValue; break;
-    default: return false;
+    case I::it_Set_DateSeparator:
+      fs.DateSeparator = first;
+      break;
+    case I::it_Set_TimeSeparator:
+      fs.TimeSeparator = first;
+      break;
+    case I::it_Set_DecimalSeparator:
+      fs.DecimalSeparator = first;
+      break;
+    case I::it_Set_ShortDateFormat:
+      fs.ShortDateFormat = fFormatValue;
+      break;
+    case I::it_Set_ShortTimeFormat:
+      fs.ShortTimeFormat = fFormatValue;
+      break;
+    case I::it_Set_LongTimeFormat:
+      fs.LongTimeFormat = fFormatValue;
+      break;
+    case I::it_Set_LongDateFormat:
+      fs.LongDateFormat = fFormatValue;
+      break;
+    default:
+      return false;
   }
   return true;
 }

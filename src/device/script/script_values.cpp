@@ -23,12 +23,10 @@ struct TypeWord {
 };
 // The first word of each type is the one its value rows are written with.
 constexpr TypeWord kTypeWords[] = {
-    {u"byte", V::vt_Byte, true},          {u"word", V::vt_Word, true},
-    {u"integer", V::vt_Int, true},        {u"int64", V::vt_Int, false},
-    {u"cardinal", V::vt_Int, false},      {u"real", V::vt_Real, true},
-    {u"string", V::vt_String, true},      {u"ansistring", V::vt_String, false},
-    {u"widestring", V::vt_String, false}, {u"datetime", V::vt_DateTime, true},
-    {u"date", V::vt_DateTime, false},     {u"time", V::vt_DateTime, false},
+    {u"byte", V::vt_Byte, true},         {u"word", V::vt_Word, true},          {u"integer", V::vt_Int, true},
+    {u"int64", V::vt_Int, false},        {u"cardinal", V::vt_Int, false},      {u"real", V::vt_Real, true},
+    {u"string", V::vt_String, true},     {u"ansistring", V::vt_String, false}, {u"widestring", V::vt_String, false},
+    {u"datetime", V::vt_DateTime, true}, {u"date", V::vt_DateTime, false},     {u"time", V::vt_DateTime, false},
     {u"boolean", V::vt_Boolean, true},
 };
 
@@ -70,10 +68,13 @@ int readNumbers(std::u16string_view s, std::size_t& pos, char16_t separator, std
 
 int daysInMonth(int year, int month) {
   using namespace std::chrono;
-  return static_cast<int>(unsigned(year_month_day_last(std::chrono::year(year), month_day_last(std::chrono::month(month))).day()));
+  return static_cast<int>(
+      unsigned(year_month_day_last(std::chrono::year(year), month_day_last(std::chrono::month(month))).day()));
 }
 
-bool validDate(int y, int m, int d) { return y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= daysInMonth(y, m); }
+bool validDate(int y, int m, int d) {
+  return y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= daysInMonth(y, m);
+}
 
 // The order of day, month and year in the short date format, as the letters 'd', 'm', 'y'.
 std::array<char16_t, 3> dateOrder(std::u16string_view format) {
@@ -195,10 +196,14 @@ std::u16string_view typeWord(TValueTypes type) {
 
 std::optional<IntRange> intRange(TValueTypes type) {
   switch (type) {
-    case V::vt_Byte: return IntRange{0, 255};
-    case V::vt_Word: return IntRange{0, 65535};
-    case V::vt_Int: return IntRange{INT32_MIN, INT32_MAX};
-    default: return std::nullopt;
+    case V::vt_Byte:
+      return IntRange{0, 255};
+    case V::vt_Word:
+      return IntRange{0, 65535};
+    case V::vt_Int:
+      return IntRange{INT32_MIN, INT32_MAX};
+    default:
+      return std::nullopt;
   }
 }
 
@@ -208,10 +213,14 @@ bool isValueOf(TValueTypes type, std::u16string_view text) {
     return v && *v >= range->low && *v <= range->high;
   }
   switch (type) {
-    case V::vt_Real: return readReal(text).has_value();
-    case V::vt_DateTime: return readDateTime(text).has_value();
-    case V::vt_Boolean: return text == u"true" || text == u"false";
-    default: return true;
+    case V::vt_Real:
+      return readReal(text).has_value();
+    case V::vt_DateTime:
+      return readDateTime(text).has_value();
+    case V::vt_Boolean:
+      return text == u"true" || text == u"false";
+    default:
+      return true;
   }
 }
 
@@ -241,8 +250,8 @@ std::optional<platform::LocalDateTime> readDateTime(std::u16string_view text) {
   std::size_t pos = 0;
   // A time alone: the first number is followed by the time separator.
   std::size_t probe = 0;
-  const bool timeOnly = readNumber(s, probe) && probe < s.size() && s[probe] == fs.TimeSeparator &&
-                        fs.TimeSeparator != fs.DateSeparator;
+  const bool timeOnly =
+      readNumber(s, probe) && probe < s.size() && s[probe] == fs.TimeSeparator && fs.TimeSeparator != fs.DateSeparator;
   if (!timeOnly) {
     if (!readDate(s, pos, v)) return std::nullopt;
     while (pos < s.size() && s[pos] == u' ') ++pos;

@@ -40,8 +40,8 @@ bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 // off on reading. A value that would lose either (a delimiter such as " : ") is written in
 // double quotes, so it reads back as it was.
 std::u16string profileValue(std::u16string_view value) {
-  const bool quoted = value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
-                      value.back() == value.front();
+  const bool quoted =
+      value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front();
   if (!value.empty() && (isBlank(value.front()) || isBlank(value.back()) || quoted)) {
     return u"\"" + std::u16string(value) + u"\"";
   }
@@ -53,7 +53,7 @@ std::u16string formatText(TSnifferFileFormats f) { return f == TSnifferFileForma
 TSnifferFileFormats formatOf(std::u16string_view text) {
   static const std::vector<std::u16string> kFormats = {u"TXT", u"CSV"};
   return common::TFDMisc::StrToCase_FullMatch(text, kFormats) == 1 ? TSnifferFileFormats::snif_CSV
-                                                                    : TSnifferFileFormats::snif_TXT;
+                                                                   : TSnifferFileFormats::snif_TXT;
 }
 
 }  // namespace

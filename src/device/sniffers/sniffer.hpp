@@ -32,9 +32,7 @@ struct TSnifferValueRec {
   std::u16string fromDeviceValue;
   TColor cColor = 0;
 
-  std::u16string& value(TDataDirection d) {
-    return d == TDataDirection::toDevice ? toDeviceValue : fromDeviceValue;
-  }
+  std::u16string& value(TDataDirection d) { return d == TDataDirection::toDevice ? toDeviceValue : fromDeviceValue; }
   const std::u16string& value(TDataDirection d) const {
     return d == TDataDirection::toDevice ? toDeviceValue : fromDeviceValue;
   }
@@ -70,9 +68,7 @@ struct TPacketValueRec {
   std::u16string fromDevceValue;  // spelled so by its users
   TColor color = 0;
 
-  std::u16string& value(TDataDirection d) {
-    return d == TDataDirection::toDevice ? toDeviceValue : fromDevceValue;
-  }
+  std::u16string& value(TDataDirection d) { return d == TDataDirection::toDevice ? toDeviceValue : fromDevceValue; }
   const std::u16string& value(TDataDirection d) const {
     return d == TDataDirection::toDevice ? toDeviceValue : fromDevceValue;
   }
@@ -88,9 +84,7 @@ struct THexPacket {
   TColor answerColor = 0;
 
   TPacketValueRec& part(TSnifferByteCursor c) {
-    return c == TSnifferByteCursor::sbcHeader ? header
-           : c == TSnifferByteCursor::sbcData ? data
-                                              : footer;
+    return c == TSnifferByteCursor::sbcHeader ? header : c == TSnifferByteCursor::sbcData ? data : footer;
   }
 };
 
@@ -184,9 +178,7 @@ class TSniffer {
     appendHexByte(hexPacket.part(byteCursor).value(d), value);
   }
   // Appends a byte as hex to values.cHEX of direction d.
-  void addHexValue(TDataDirection d, std::uint8_t value) {
-    appendHexByte(values.cHEX.value(d), value);
-  }
+  void addHexValue(TDataDirection d, std::uint8_t value) { appendHexByte(values.cHEX.value(d), value); }
   // Empties, for direction d, the cHEX and cText values, the two full rows and the three
   // hexPacket texts.
   void clearDirection(TDataDirection d);

@@ -65,11 +65,11 @@ std::vector<pa::Member> TKT810_AX::makeMembers() {
   for (int position = 0; position <= 123; ++position) members.push_back(at(position));
   const std::vector<pa::Member> rest{
       // Connection, raw commands, error texts.
-      method<&C::initAndConnectToFP>("initAndConnectToFP", 0x145,
-                                     {"Port", "BoudRate", "ReadIntervalTimeout", "ReadTotalTimeoutMultiplier",
-                                      "ReadTotalTimeoutConstant", "WriteTotalTimeoutMultiplier",
-                                      "WriteTotalTimeoutConstant", "setDTR", "setRTS", "repeatCount", "MoreInstances",
-                                      "WithInputCheck", "WithOutpCheck", "AlwaysGetOutput", "AutoCutText"}),
+      method<&C::initAndConnectToFP>(
+          "initAndConnectToFP", 0x145,
+          {"Port", "BoudRate", "ReadIntervalTimeout", "ReadTotalTimeoutMultiplier", "ReadTotalTimeoutConstant",
+           "WriteTotalTimeoutMultiplier", "WriteTotalTimeoutConstant", "setDTR", "setRTS", "repeatCount",
+           "MoreInstances", "WithInputCheck", "WithOutpCheck", "AlwaysGetOutput", "AutoCutText"}),
       method<&C::disconnectFromFiscalPrinter>("disconnectFromFiscalPrinter", 0x147),
       method<&C::customCommand>("customCommand", 0x148, {"command", "inputText", "outputText"}),
       method<&C::customCommand2>("customCommand2", 0x149, {"command", "inputText"}),
@@ -218,14 +218,14 @@ void TKT810_AX::closeAndFreeDriver() {
 }
 
 TKT810_AX::InformationFields TKT810_AX::diezFields() {
-  return {&fDeviceType, &fCountryCode, &fDeviceModel, &fModificationCode, &fMajorFirmwareVersion,
-          &fBuildFirmwareVersion, &fInternalBuildVersion, &fSerialNumber};
+  return {&fDeviceType,           &fCountryCode,          &fDeviceModel,          &fModificationCode,
+          &fMajorFirmwareVersion, &fBuildFirmwareVersion, &fInternalBuildVersion, &fSerialNumber};
 }
 
 // Its serial number is not kept: the "#" read gives it.
 TKT810_AX::InformationFields TKT810_AX::infoFields() {
-  return {&fFirmwareRevision, &fFirmwareDate, &fFirmwareTime, &fFirmwareCheckSum, &fSoftwareSwitches,
-          &fCountryCode2, nullptr, &fFiscalMemoryNumber};
+  return {&fFirmwareRevision, &fFirmwareDate, &fFirmwareTime, &fFirmwareCheckSum,
+          &fSoftwareSwitches, &fCountryCode2, nullptr,        &fFiscalMemoryNumber};
 }
 
 void TKT810_AX::clearDeviceInformation() {

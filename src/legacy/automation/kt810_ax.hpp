@@ -167,8 +167,8 @@ class TKT810_AX : public platform::automation::AutomationObject {
   std::unique_ptr<TKT810_FBH> FKT810;
   std::u16string fDeviceType, fCountryCode, fDeviceModel, fModificationCode, fMajorFirmwareVersion,
       fBuildFirmwareVersion, fInternalBuildVersion, fSerialNumber;
-  std::u16string fFirmwareRevision, fFirmwareDate, fFirmwareTime, fFirmwareCheckSum, fSoftwareSwitches,
-      fCountryCode2, fFiscalMemoryNumber;
+  std::u16string fFirmwareRevision, fFirmwareDate, fFirmwareTime, fFirmwareCheckSum, fSoftwareSwitches, fCountryCode2,
+      fFiscalMemoryNumber;
   std::int32_t fDecimalPointPlace = 0;
   std::int32_t fTaxRateCount = 0;
   std::u16string fMaxTaxRateValue, fMinTaxRateValue;

@@ -85,9 +85,14 @@ void TKT810_AX::put_readTimeOut(std::uint32_t Value) {
 
 std::u16string TKT810_AX::limitText(std::size_t index) {
   static const char16_t* const kLimits[] = {
-      u"none",         u"999999999999.99", u"999999999.99", u"99999999.99", u"99999.999", u"99999999.99",
-      u"none",         u"99.00",           u"none",         u"none",        u"999999999.99", u"99999999.99",
-      u"999999999.99", u"1024",            u"1024",         u"none",
+      u"none",         u"999999999999.99",
+      u"999999999.99", u"99999999.99",
+      u"99999.999",    u"99999999.99",
+      u"none",         u"99.00",
+      u"none",         u"none",
+      u"999999999.99", u"99999999.99",
+      u"999999999.99", u"1024",
+      u"1024",         u"none",
   };
   return index < std::size(kLimits) ? kLimits[index] : u"";
 }

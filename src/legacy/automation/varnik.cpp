@@ -120,9 +120,9 @@ void TVARNIK::fireOnError() { fire("ON_ERROR", {}); }
 void TVARNIK::logException(std::u16string_view label, std::string_view message) {
   if (!MY_FP || !MY_FP->SERIAL_CONNECTION->fDebugMode) return;
   const TConnector& c = *MY_FP->SERIAL_CONNECTION;
-  writeDebugLog(c.fLog_Folder, c.fLog_FileName,
-                u"[" + platform::dateTimeToStr(platform::localNow()) + u"]: " + std::u16string(label) +
-                    fromAnsi(message));
+  writeDebugLog(
+      c.fLog_Folder, c.fLog_FileName,
+      u"[" + platform::dateTimeToStr(platform::localNow()) + u"]: " + std::u16string(label) + fromAnsi(message));
 }
 
 TKT630_BOSNA_01& TVARNIK::fp() {
@@ -180,9 +180,9 @@ std::int32_t TVARNIK::initDriver(std::int32_t port, std::int32_t baudrate, bool 
   return result;
 }
 
-std::int32_t TVARNIK::INIT_MY_FP(std::int32_t TRGT_PORT, std::int32_t TRGT_BAUDRATE, bool SET_DTR_TO,
-                                 bool SET_RTS_TO, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                                 const std::u16string&, const std::u16string&) {
+std::int32_t TVARNIK::INIT_MY_FP(std::int32_t TRGT_PORT, std::int32_t TRGT_BAUDRATE, bool SET_DTR_TO, bool SET_RTS_TO,
+                                 std::int32_t, std::int32_t, std::int32_t, std::int32_t, const std::u16string&,
+                                 const std::u16string&) {
   return initDriver(TRGT_PORT, TRGT_BAUDRATE, SET_DTR_TO, SET_RTS_TO, kInitLabel);
 }
 
@@ -350,12 +350,9 @@ std::u16string TVARNIK::LastErrorMessage() {
 
 std::int32_t TVARNIK::LastErrorCode() { return MY_FP ? MY_FP->LastErrorCode() : -13; }
 
-std::u16string TVARNIK::getErrorMessageByCode(std::int32_t targetCode) {
-  return common::get_ErrorText(targetCode, 1);
-}
+std::u16string TVARNIK::getErrorMessageByCode(std::int32_t targetCode) { return common::get_ErrorText(targetCode, 1); }
 
-std::int32_t TVARNIK::GET_STATBIT(std::int32_t BYTE_INDX, std::int32_t BIT_INDX, bool& CONDITION,
-                                  std::u16string& MSG) {
+std::int32_t TVARNIK::GET_STATBIT(std::int32_t BYTE_INDX, std::int32_t BIT_INDX, bool& CONDITION, std::u16string& MSG) {
   CONDITION = false;
   MSG.clear();
   if (!MY_FP) return kNoDriver;

@@ -126,8 +126,8 @@ automation::Member memberOf(const CommandRow& row) {
   const std::vector<std::string> inputs = row.inputNames();
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const bool flag = i == 0 && row.has(kBoolInput);
-    m.params.push_back({inputs[i], flag ? automation::VarType::Bool : automation::VarType::Text,
-                        automation::Direction::In, {}});
+    m.params.push_back(
+        {inputs[i], flag ? automation::VarType::Bool : automation::VarType::Text, automation::Direction::In, {}});
   }
   for (const std::string& name : row.outputNames())
     m.params.push_back({name, automation::VarType::Text, automation::Direction::InOut, {}});
@@ -152,9 +152,7 @@ std::u16string CommandRow::label() const {
   return u"TVARNIK." + platform::fromAscii(has(kDriverLabel) ? driverMethod() : std::string(member)) + u" :";
 }
 
-std::span<const CommandRow> commandRows() {
-  return kRows;
-}
+std::span<const CommandRow> commandRows() { return kRows; }
 
 std::vector<automation::Member> commandMembers(std::string_view first, std::string_view last) {
   const auto named = [](std::string_view name) {
@@ -177,8 +175,10 @@ void TVARNIK::runCommand(const CommandRow& row, automation::Invocation& call) {
   std::vector<std::string> inputs, outputs(outputCount);
   for (std::size_t i = 0; i < inputCount; ++i) {
     const automation::Value& v = call.params[i];
-    if (i == 0 && row.has(kBoolInput)) inputs.emplace_back(std::get<bool>(v) ? "1" : "0");
-    else inputs.push_back(platform::CodePage::encode(std::get<std::u16string>(v), ansi));
+    if (i == 0 && row.has(kBoolInput))
+      inputs.emplace_back(std::get<bool>(v) ? "1" : "0");
+    else
+      inputs.push_back(platform::CodePage::encode(std::get<std::u16string>(v), ansi));
   }
   if (row.has(kPassedIn))
     for (std::size_t i = 0; i < outputCount; ++i)
@@ -193,8 +193,10 @@ void TVARNIK::runCommand(const CommandRow& row, automation::Invocation& call) {
 
   for (std::size_t i = 0; i < outputCount; ++i)
     call.params[inputCount + i] = platform::CodePage::decode(outputs[i], ansi);
-  if (row.has(kResultParam)) call.params[inputCount + outputCount] = result;
-  else call.result = result;
+  if (row.has(kResultParam))
+    call.params[inputCount + outputCount] = result;
+  else
+    call.result = result;
   endStep(result);
 }
 

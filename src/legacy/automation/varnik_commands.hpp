@@ -29,7 +29,7 @@ enum CommandFlag : unsigned {
 };
 
 struct CommandRow {
-  std::string_view member;   // "C_48_0_0"
+  std::string_view member;  // "C_48_0_0"
   std::int32_t dispid = 0;
   std::string_view inputs;   // parameter names, separated by blanks
   std::string_view outputs;  // the in/out texts, separated by blanks

@@ -17,8 +17,8 @@ using platform::intToStr;
 namespace {
 
 // "<a> ... <b>" texts of the short reads and writes.
-std::u16string countText(std::u16string_view head, std::u16string_view first, long long a,
-                         std::u16string_view second, long long b) {
+std::u16string countText(std::u16string_view head, std::u16string_view first, long long a, std::u16string_view second,
+                         long long b) {
   return std::u16string(head) + std::u16string(first) + intToStr(a) + std::u16string(second) + intToStr(b);
 }
 
@@ -171,8 +171,10 @@ void TConnector::set_cancelSignal(const platform::CancelSignal* signal) {
 
 void TConnector::Close() {
   if (!Active()) return;
-  if (serialType()) serial_.close();  // released even when the system reports a failure
-  else if (tcpType()) FP_TCP->TCP_Client.disconnect();
+  if (serialType())
+    serial_.close();  // released even when the system reports a failure
+  else if (tcpType())
+    FP_TCP->TCP_Client.disconnect();
 }
 
 bool TConnector::Active() {
@@ -216,8 +218,7 @@ void TConnector::INIT_TIMEOUTS(std::uint32_t NEW_ReadIntervalTimeout, std::uint3
 }
 
 bool TConnector::SET_TIMEOUTS(std::uint32_t NEW_ReadIntervalTimeout, std::uint32_t NEW_ReadTotalTimeoutMultiplier,
-                              std::uint32_t NEW_ReadTotalTimeoutConstant,
-                              std::uint32_t NEW_WriteTotalTimeoutMultiplier,
+                              std::uint32_t NEW_ReadTotalTimeoutConstant, std::uint32_t NEW_WriteTotalTimeoutMultiplier,
                               std::uint32_t NEW_WriteTotalTimeoutConstant) {
   INIT_TIMEOUTS(NEW_ReadIntervalTimeout, NEW_ReadTotalTimeoutMultiplier, NEW_ReadTotalTimeoutConstant,
                 NEW_WriteTotalTimeoutMultiplier, NEW_WriteTotalTimeoutConstant);

@@ -37,16 +37,26 @@ std::u16string nowText() { return platform::dateTimeToStr(platform::localNow());
 // The names of the answer's fields in the connector log.
 const char* logName(frame::Field f) {
   switch (f) {
-    case frame::Field::Length: return "(Data length)";
-    case frame::Field::Seq: return "(SEQ)";
-    case frame::Field::Command: return "(Command validation)";
-    case frame::Field::Data: return "(Data)";
-    case frame::Field::Separator: return "(EOT)";
-    case frame::Field::Status: return "(Status bytes)";
-    case frame::Field::Postamble: return "(ENQ)";
-    case frame::Field::Checksum: return "(CRC)";
-    case frame::Field::Terminator: return "(ETX)";
-    case frame::Field::Done: break;
+    case frame::Field::Length:
+      return "(Data length)";
+    case frame::Field::Seq:
+      return "(SEQ)";
+    case frame::Field::Command:
+      return "(Command validation)";
+    case frame::Field::Data:
+      return "(Data)";
+    case frame::Field::Separator:
+      return "(EOT)";
+    case frame::Field::Status:
+      return "(Status bytes)";
+    case frame::Field::Postamble:
+      return "(ENQ)";
+    case frame::Field::Checksum:
+      return "(CRC)";
+    case frame::Field::Terminator:
+      return "(ETX)";
+    case frame::Field::Done:
+      break;
   }
   return "(ETX)";
 }
@@ -280,8 +290,10 @@ bool TFP_BASE::Read_FAnswer(std::uint8_t c) {
       const std::size_t index = scan.index();
       std::uint8_t b = 0;
       if (!waitByte(b, SERIAL_CONNECTION->EXIT_BYTIMEVAR)) return failed(logName(field));
-      if (field == frame::Field::Data) FAnswer[std::size_t(FAnswerPos++)] = b;
-      else if (field == frame::Field::Status) *statusField(int(index)) = b;
+      if (field == frame::Field::Data)
+        FAnswer[std::size_t(FAnswerPos++)] = b;
+      else if (field == frame::Field::Status)
+        *statusField(int(index)) = b;
       if (scan.put(b) != frame::FrameError::None) return failed(logName(field));
     }
     return true;
@@ -325,7 +337,8 @@ bool TFP_BASE::waitForStart() {
     if (!waitByte(b, limit) || cancelled()) return false;
     if (b == frame::kNak) return false;
     if (b == frame::kPreamble) return true;
-    if (b == frame::kSyn) start = platform::tickCount();  // the device asks for more time
+    if (b == frame::kSyn)
+      start = platform::tickCount();  // the device asks for more time
     else if (platform::tickCount() - start >= limit) {
       // Only foreign bytes for as long as a silence may last.
       timedOut_ = true;
@@ -372,7 +385,8 @@ std::u16string TFP_BASE::AnsiStringToWideString(std::string_view S, std::uint16_
 void TFP_BASE::SplitKorvan(std::string_view text, std::string_view separator, std::vector<std::string>& list) const {
   if (text.empty() || separator.empty()) return;
   try {
-    detail::splitAt(text, separator, [&](std::string_view piece) { list.emplace_back(piece); }, false);
+    detail::splitAt(
+        text, separator, [&](std::string_view piece) { list.emplace_back(piece); }, false);
   } catch (const std::exception& e) {
     SERIAL_CONNECTION->log(u"Exception in \"SplitKorvan\" metod : " + fromUtf8(e.what()));
   }
@@ -396,8 +410,10 @@ void TFP_BASE::Str2Strings(std::string_view tmpDataStr, platform::StringList& tm
     SplitKorvan(piece, sep, pieces);
     if (pieces.empty()) add(piece);
     for (const std::string& p : pieces) {
-      if (level < 2) self(self, p, level + 1);
-      else add(p);
+      if (level < 2)
+        self(self, p, level + 1);
+      else
+        add(p);
     }
   };
   if (tmpDataStr.empty()) return;

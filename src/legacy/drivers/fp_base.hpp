@@ -93,8 +93,7 @@ class TFP_BASE {
   // Reads unframed bytes into the answer buffer until the terminator came (with
   // HasTerminator) or a byte wait of TimeOutConst ms failed after at least one byte, or
   // TimeOutConst ms have passed; a negative TimeOutConst ends at the first failed read.
-  bool TOTAL_READ(bool HasTerminator, std::uint8_t TerminatorByte, std::int32_t TimeOutConst,
-                  std::string& OUTPUT_STR);
+  bool TOTAL_READ(bool HasTerminator, std::uint8_t TerminatorByte, std::int32_t TimeOutConst, std::string& OUTPUT_STR);
 
   // The connector log's folder (created with its parents): 0, -1 (blank or cannot be
   // created), -2. Its file: 0, -1 (no folder), -2 (folder cannot be created), -3 (file
@@ -137,7 +136,7 @@ class TFP_BASE {
   std::uint8_t FSeqNumber = 0x20;
   std::array<std::uint8_t, kBufferSize> FMessage{};  // bytes from FMessagePos on are 0
   std::int32_t FMessagePos = 0;
-  std::array<std::uint8_t, kBufferSize> FAnswer{};   // bytes from FAnswerPos on are 0
+  std::array<std::uint8_t, kBufferSize> FAnswer{};  // bytes from FAnswerPos on are 0
   std::int32_t FAnswerPos = 0;
   std::int32_t FLastErrorCode = 0;
   std::string FLastErrorMessage;     // English

@@ -41,7 +41,8 @@ void withPrefix(const char* prefix, Body body) {
 bool SplitKorvan(std::u16string_view text, std::u16string_view separator, platform::StringList* list) {
   if (list == nullptr || text.empty() || separator.empty()) return false;
   withPrefix("Exception in \"SplitKorvan\" metod : ", [&] {
-    detail::splitAt(text, separator, [&](std::u16string_view piece) { list->Add(piece); }, true);
+    detail::splitAt(
+        text, separator, [&](std::u16string_view piece) { list->Add(piece); }, true);
   });
   return true;
 }
@@ -50,8 +51,10 @@ void CALC_NEXT_SEP(platform::StringList& pieces, std::u16string_view separator) 
   withPrefix("CALC_NEXT_SEP: ", [&] {
     platform::StringList next;
     for (const std::u16string& piece : pieces) {
-      if (separator.empty() || piece.find(separator) == std::u16string::npos) next.Add(piece);
-      else SplitKorvan(piece, separator, &next);
+      if (separator.empty() || piece.find(separator) == std::u16string::npos)
+        next.Add(piece);
+      else
+        SplitKorvan(piece, separator, &next);
     }
     pieces = std::move(next);
   });
@@ -156,8 +159,8 @@ std::optional<int> knownLines(const std::string& path, const struct stat& st) {
   const auto it = gKnown.find(path);
   if (it == gKnown.end()) return std::nullopt;
   const KnownLog& k = it->second;
-  if (k.device != st.st_dev || k.inode != st.st_ino || k.size != st.st_size ||
-      k.modified.tv_sec != st.st_mtim.tv_sec || k.modified.tv_nsec != st.st_mtim.tv_nsec)
+  if (k.device != st.st_dev || k.inode != st.st_ino || k.size != st.st_size || k.modified.tv_sec != st.st_mtim.tv_sec ||
+      k.modified.tv_nsec != st.st_mtim.tv_nsec)
     return std::nullopt;
   return k.lines;
 }
@@ -196,9 +199,12 @@ std::size_t stampLength(std::string_view line, std::size_t from) {
   std::size_t i = from, digits = 0, colons = 0;
   for (; i < line.size(); ++i) {
     const char c = line[i];
-    if (isDigit(c)) ++digits;
-    else if (c == ':') ++colons;
-    else if (c != '.' && c != '-' && c != '/' && c != ' ' && c != ',') break;
+    if (isDigit(c))
+      ++digits;
+    else if (c == ':')
+      ++colons;
+    else if (c != '.' && c != '-' && c != '/' && c != ' ' && c != ',')
+      break;
   }
   return digits >= 6 && colons >= 2 ? i - from : 0;
 }
@@ -255,8 +261,10 @@ bool appendBytes(std::u16string_view folder, const std::string& path, const std:
   platform::UniqueFd fd = platform::openForAppend(path, kLogOpenFlags);
   if (!fd || !mayAppend(path, fd.get())) return false;
   const bool written = platform::writeAll(fd.get(), bytes) && fd.close();
-  if (written) remember(path, kUnknownLines);
-  else forget(path);
+  if (written)
+    remember(path, kUnknownLines);
+  else
+    forget(path);
   return written;
 }
 

@@ -41,7 +41,7 @@ class Apartment {
   std::mutex mutex_;
   std::deque<Task> tasks_;
   bool finishing_ = false;
-  bool waiting_ = false;                 // the thread waits for a task; under mutex_
+  bool waiting_ = false;                  // the thread waits for a task; under mutex_
   std::atomic<std::uint32_t> asleep_{0};  // what it sleeps on: 1 until a post wakes it
   std::thread thread_;
 };

@@ -56,20 +56,22 @@ class BusRouter::Host final : public ObjectHost {
 
   void fireEvent(const Event& event, std::vector<Value> args) override {
     if (!hasSinks()) return;  // nobody would receive it: the bus thread is not woken for it
-    router_.loop_.post([r = &router_, id = entry_.id, &event, args = std::move(args)](sd_bus*) {
-      r->sendEvent(id, event, args);
-    });
+    router_.loop_.post(
+        [r = &router_, id = entry_.id, &event, args = std::move(args)](sd_bus*) { r->sendEvent(id, event, args); });
   }
   bool hasSinks() const override { return entry_.sinkCount.load(std::memory_order_relaxed) != 0; }
   void destroyInstance() override {
     // Asked by a member: decided with its reply, on the bus thread, where the caller's
     // references are known.
-    if (running_ != nullptr) running_->destroyAsked = true;
-    else router_.loop_.post([reg = &router_.registry_, id = entry_.id](sd_bus*) { reg->end(id); });
+    if (running_ != nullptr)
+      running_->destroyAsked = true;
+    else
+      router_.loop_.post([reg = &router_.registry_, id = entry_.id](sd_bus*) { reg->end(id); });
   }
   std::uint32_t registerActiveObject() override {
     const std::uint32_t cookie = router_.registry_.newActiveCookie();
-    router_.loop_.post([reg = &router_.registry_, id = entry_.id, cookie](sd_bus*) { reg->registerActive(id, cookie); });
+    router_.loop_.post(
+        [reg = &router_.registry_, id = entry_.id, cookie](sd_bus*) { reg->registerActive(id, cookie); });
     return cookie;
   }
   void revokeActiveObject(std::uint32_t cookie) override {
@@ -146,7 +148,9 @@ BusRouter::BusRouter(const TypeLibrary& library, const std::vector<ClassFactory>
                      BusLoop& loop)
     : library_(library), factories_(factories), registry_(registry), loop_(loop) {}
 
-int BusRouter::attach() { return sd_bus_add_fallback(loop_.bus(), slot_.out(), "/org/varnik", &BusRouter::onMessage, this); }
+int BusRouter::attach() {
+  return sd_bus_add_fallback(loop_.bus(), slot_.out(), "/org/varnik", &BusRouter::onMessage, this);
+}
 
 void BusRouter::detach() {
   pending_.clear();
@@ -404,8 +408,10 @@ void BusRouter::reply(sd_bus_message* m, const Outcome& outcome) {
   if (sd_bus_message_new_method_return(m, r.out()) < 0) return;
   bool ok = true;
   for (const Value& v : outcome.call.reply) ok = ok && appendBusValue(r.get(), v) >= 0;
-  if (ok) sd_bus_send(loop_.bus(), r.get(), nullptr);
-  else sd_bus_reply_method_errorf(m, kErrException, "the reply could not be built");
+  if (ok)
+    sd_bus_send(loop_.bus(), r.get(), nullptr);
+  else
+    sd_bus_reply_method_errorf(m, kErrException, "the reply could not be built");
 }
 
 // ---- events

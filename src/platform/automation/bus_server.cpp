@@ -34,9 +34,10 @@ struct BusServer::Impl final : BusLoop::Owner {
   Impl(const TypeLibrary& library, std::vector<ClassFactory> f, Options o)
       : options(std::move(o)),
         factories(std::move(f)),
-        registry(loop, [this] {
-          if (options.exitAfterLastRelease) beginStop();
-        }),
+        registry(loop,
+                 [this] {
+                   if (options.exitAfterLastRelease) beginStop();
+                 }),
         router(library, factories, registry, loop) {}
 
   // Connects (DBUS_STARTER_ADDRESS, else the session bus), serves /org/varnik and takes the

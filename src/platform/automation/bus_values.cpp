@@ -12,13 +12,48 @@ namespace varnik::platform::automation {
 int readBusValue(sd_bus_message* m, VarType type, Value& out) {
   int r = 0;
   switch (type) {
-    case VarType::Int32: { std::int32_t v; r = sd_bus_message_read_basic(m, 'i', &v); out = v; break; }
-    case VarType::UInt32: { std::uint32_t v; r = sd_bus_message_read_basic(m, 'u', &v); out = v; break; }
-    case VarType::UInt16: { std::uint16_t v; r = sd_bus_message_read_basic(m, 'q', &v); out = v; break; }
-    case VarType::Byte: { std::uint8_t v; r = sd_bus_message_read_basic(m, 'y', &v); out = v; break; }
-    case VarType::Bool: { int v; r = sd_bus_message_read_basic(m, 'b', &v); out = v != 0; break; }
-    case VarType::Int64: { std::int64_t v; r = sd_bus_message_read_basic(m, 'x', &v); out = v; break; }
-    case VarType::Double: { double v; r = sd_bus_message_read_basic(m, 'd', &v); out = v; break; }
+    case VarType::Int32: {
+      std::int32_t v;
+      r = sd_bus_message_read_basic(m, 'i', &v);
+      out = v;
+      break;
+    }
+    case VarType::UInt32: {
+      std::uint32_t v;
+      r = sd_bus_message_read_basic(m, 'u', &v);
+      out = v;
+      break;
+    }
+    case VarType::UInt16: {
+      std::uint16_t v;
+      r = sd_bus_message_read_basic(m, 'q', &v);
+      out = v;
+      break;
+    }
+    case VarType::Byte: {
+      std::uint8_t v;
+      r = sd_bus_message_read_basic(m, 'y', &v);
+      out = v;
+      break;
+    }
+    case VarType::Bool: {
+      int v;
+      r = sd_bus_message_read_basic(m, 'b', &v);
+      out = v != 0;
+      break;
+    }
+    case VarType::Int64: {
+      std::int64_t v;
+      r = sd_bus_message_read_basic(m, 'x', &v);
+      out = v;
+      break;
+    }
+    case VarType::Double: {
+      double v;
+      r = sd_bus_message_read_basic(m, 'd', &v);
+      out = v;
+      break;
+    }
     case VarType::Text: {
       const char* v = nullptr;
       r = sd_bus_message_read_basic(m, 's', &v);

@@ -8,14 +8,22 @@ namespace varnik::platform::automation {
 
 Value zeroOf(VarType type) {
   switch (type) {
-    case VarType::Int32: return std::int32_t{0};
-    case VarType::UInt32: return std::uint32_t{0};
-    case VarType::UInt16: return std::uint16_t{0};
-    case VarType::Byte: return std::uint8_t{0};
-    case VarType::Bool: return false;
-    case VarType::Int64: return std::int64_t{0};
-    case VarType::Double: return 0.0;
-    case VarType::Text: break;
+    case VarType::Int32:
+      return std::int32_t{0};
+    case VarType::UInt32:
+      return std::uint32_t{0};
+    case VarType::UInt16:
+      return std::uint16_t{0};
+    case VarType::Byte:
+      return std::uint8_t{0};
+    case VarType::Bool:
+      return false;
+    case VarType::Int64:
+      return std::int64_t{0};
+    case VarType::Double:
+      return 0.0;
+    case VarType::Text:
+      break;
   }
   return std::u16string();
 }
@@ -58,7 +66,8 @@ Interface::Interface(std::string name_, std::string guid_, std::vector<Member> m
   byBusName_.reserve(members.size());
   for (std::size_t i = 0; i < members.size(); ++i) byBusName_.emplace_back(members[i].busName(), i);
   // Stable: of rows that share a bus name the first stays first, as a search in row order finds it.
-  std::stable_sort(byBusName_.begin(), byBusName_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(byBusName_.begin(), byBusName_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 const Member* Interface::find(std::string_view busMember) const {
@@ -68,7 +77,10 @@ const Member* Interface::find(std::string_view busMember) const {
 }
 
 EventInterface::EventInterface(std::string name_, std::string guid_, std::vector<Event> events_)
-    : name(std::move(name_)), guid(std::move(guid_)), events(std::move(events_)), busName_(std::string(kBusPrefix) + name) {}
+    : name(std::move(name_)),
+      guid(std::move(guid_)),
+      events(std::move(events_)),
+      busName_(std::string(kBusPrefix) + name) {}
 
 std::string Event::signature() const {
   std::string s;
@@ -99,9 +111,12 @@ std::string hexId(std::int32_t dispid) {
 
 const char* directionName(Direction d) {
   switch (d) {
-    case Direction::In: return "in";
-    case Direction::Out: return "out";
-    case Direction::InOut: return "inout";
+    case Direction::In:
+      return "in";
+    case Direction::Out:
+      return "out";
+    case Direction::InOut:
+      return "inout";
   }
   return "in";
 }
@@ -119,7 +134,6 @@ std::string paramXml(const Param& p, const char* indent) {
          " direction=\"" + directionName(p.dir) + "\"/>\n";
 }
 
-
 }  // namespace
 
 const Coclass* TypeLibrary::findCoclass(std::string_view nameOrClsid) const {
@@ -133,11 +147,20 @@ std::string xmlEscape(std::string_view text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -161,8 +184,8 @@ std::string typeLibraryXml(const TypeLibrary& lib) {
                          : m.kind == MemberKind::PropertyGet ? "propget"
                                                              : "propput";
       x += "    <" + std::string(kind) + " name=\"" + xmlEscape(m.name) + "\" dispid=\"" + hexId(m.dispid) +
-           "\" bus=\"" + m.busName() + "\" dispatch=\"" +
-           (m.dispatch == Dispatch::Immediate ? "immediate" : "queued") + "\">\n";
+           "\" bus=\"" + m.busName() + "\" dispatch=\"" + (m.dispatch == Dispatch::Immediate ? "immediate" : "queued") +
+           "\">\n";
       for (const Param& p : m.params) x += paramXml(p, "      ");
       if (m.result) x += "      <result" + typeAttr(*m.result, m.resultEnum) + "/>\n";
       x += "    </" + std::string(kind) + ">\n";
@@ -243,8 +266,10 @@ std::string introspectInterface(const EventInterface& iface) {
 }
 
 Member withEnum(Member m, int paramIndex, std::string enumName) {
-  if (paramIndex < 0) m.resultEnum = std::move(enumName);
-  else if (static_cast<std::size_t>(paramIndex) < m.params.size()) m.params[paramIndex].enumName = std::move(enumName);
+  if (paramIndex < 0)
+    m.resultEnum = std::move(enumName);
+  else if (static_cast<std::size_t>(paramIndex) < m.params.size())
+    m.params[paramIndex].enumName = std::move(enumName);
   return m;
 }
 

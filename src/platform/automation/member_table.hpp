@@ -189,8 +189,7 @@ template <class A>
 struct ParamTraits {
   using Base = std::remove_cvref_t<A>;
   static constexpr Direction dir =
-      std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>> ? Direction::InOut
-                                                                                   : Direction::In;
+      std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>> ? Direction::InOut : Direction::In;
   static constexpr VarType type = varTypeOf<Base>();
 };
 template <class T>
@@ -239,8 +238,8 @@ struct MemberSignature<R (C::*)(A...)> {
   static std::vector<Param> params(const std::vector<std::string>& names) {
     std::vector<Param> out;
     std::size_t i = 0;
-    ((out.push_back(Param{i < names.size() ? names[i] : "arg" + std::to_string(i), ParamTraits<A>::type,
-                          ParamTraits<A>::dir, {}}),
+    ((out.push_back(Param{
+          i < names.size() ? names[i] : "arg" + std::to_string(i), ParamTraits<A>::type, ParamTraits<A>::dir, {}}),
       ++i),
      ...);
     return out;
@@ -274,9 +273,8 @@ Member method(std::string name, std::int32_t dispid, std::vector<std::string> na
 }
 // A queued method with a fallback result (Member::fallback), of the method's result type.
 template <auto Fn, class R = typename detail::MemberSignature<decltype(Fn)>::Result>
-  requires(!std::is_void_v<R>)
-Member method(std::string name, std::int32_t dispid, std::vector<std::string> names,
-              std::type_identity_t<R> fallback) {
+requires(!std::is_void_v<R>) Member
+    method(std::string name, std::int32_t dispid, std::vector<std::string> names, std::type_identity_t<R> fallback) {
   Member m = member<Fn>(MemberKind::Method, std::move(name), dispid, std::move(names), Dispatch::Queued);
   m.fallback = toValue<R>(fallback);
   return m;

@@ -30,13 +30,17 @@ CallOutcome invokeMember(AutomationObject& object, const Member& member, std::ve
   inv.params.reserve(member.params.size());
   std::size_t next = 0;
   for (const Param& p : member.params) {
-    if (p.dir == Direction::Out || next >= inArgs.size()) inv.params.push_back(zeroOf(p.type));
-    else inv.params.push_back(std::move(inArgs[next++]));
+    if (p.dir == Direction::Out || next >= inArgs.size())
+      inv.params.push_back(zeroOf(p.type));
+    else
+      inv.params.push_back(std::move(inArgs[next++]));
   }
   // An immediate member runs on the bus thread, where the object's own state must not be
   // read: the precondition is the apartment's.
-  if (member.dispatch == Dispatch::Immediate || object.membersReady()) member.handler(object, inv);
-  else inv.result = member.fallback;
+  if (member.dispatch == Dispatch::Immediate || object.membersReady())
+    member.handler(object, inv);
+  else
+    inv.result = member.fallback;
 
   CallOutcome out;
   out.reply.reserve(member.params.size() + 1);

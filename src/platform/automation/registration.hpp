@@ -9,11 +9,11 @@
 namespace varnik::platform::automation {
 
 struct Registration {
-  std::string dbusFolder;      // ".../dbus-1/" (UTF-8)
-  std::string busName;         // "org.varnik.Server"
-  std::string exec;            // the command line the bus runs
-  std::string introspection;   // the <node> document of every interface
-  std::string typeLibrary;     // the annotated type-library XML
+  std::string dbusFolder;     // ".../dbus-1/" (UTF-8)
+  std::string busName;        // "org.varnik.Server"
+  std::string exec;           // the command line the bus runs
+  std::string introspection;  // the <node> document of every interface
+  std::string typeLibrary;    // the annotated type-library XML
 };
 
 // The activation file's path and the interface files' paths of a registration.

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <utility>
 
-
 namespace varnik::platform::automation {
 
 namespace {
@@ -52,39 +51,45 @@ const sd_bus_vtable* TrayIcon::itemTable() {
   static const sd_bus_vtable table[] = {
       SD_BUS_VTABLE_START(0),
       SD_BUS_PROPERTY("Category", "s", constantText<kApplicationStatus>, 0, SD_BUS_VTABLE_PROPERTY_CONST),
-      SD_BUS_PROPERTY("Id", "s",
-                      [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void* u, sd_bus_error*) {
-                        return appendText(r, trayOf(u).id_.c_str());
-                      },
-                      0, SD_BUS_VTABLE_PROPERTY_CONST),
-      SD_BUS_PROPERTY("Title", "s",
-                      [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void* u, sd_bus_error*) {
-                        return appendText(r, trayOf(u).toolTip_.c_str());
-                      },
-                      0, SD_BUS_VTABLE_PROPERTY_CONST),
+      SD_BUS_PROPERTY(
+          "Id", "s",
+          [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void* u, sd_bus_error*) {
+            return appendText(r, trayOf(u).id_.c_str());
+          },
+          0, SD_BUS_VTABLE_PROPERTY_CONST),
+      SD_BUS_PROPERTY(
+          "Title", "s",
+          [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void* u, sd_bus_error*) {
+            return appendText(r, trayOf(u).toolTip_.c_str());
+          },
+          0, SD_BUS_VTABLE_PROPERTY_CONST),
       SD_BUS_PROPERTY("Status", "s", constantText<kActive>, 0, SD_BUS_VTABLE_PROPERTY_CONST),
       SD_BUS_PROPERTY("IconName", "s", constantText<kPrinter>, 0, SD_BUS_VTABLE_PROPERTY_CONST),
       // (icon name, icon pixmaps, title, description)
-      SD_BUS_PROPERTY("ToolTip", "(sa(iiay)ss)",
-                      [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void* u, sd_bus_error*) {
-                        return sd_bus_message_append(r, "(sa(iiay)ss)", kPrinter, 0, trayOf(u).toolTip_.c_str(), "");
-                      },
-                      0, SD_BUS_VTABLE_PROPERTY_CONST),
-      SD_BUS_PROPERTY("ItemIsMenu", "b",
-                      [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void*, sd_bus_error*) {
-                        return sd_bus_message_append(r, "b", 0);
-                      },
-                      0, SD_BUS_VTABLE_PROPERTY_CONST),
-      SD_BUS_PROPERTY("Menu", "o",
-                      [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void*, sd_bus_error*) {
-                        return sd_bus_message_append(r, "o", kMenuPath);
-                      },
-                      0, SD_BUS_VTABLE_PROPERTY_CONST),
-      SD_BUS_PROPERTY("WindowId", "i",
-                      [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void*, sd_bus_error*) {
-                        return sd_bus_message_append(r, "i", 0);
-                      },
-                      0, SD_BUS_VTABLE_PROPERTY_CONST),
+      SD_BUS_PROPERTY(
+          "ToolTip", "(sa(iiay)ss)",
+          [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void* u, sd_bus_error*) {
+            return sd_bus_message_append(r, "(sa(iiay)ss)", kPrinter, 0, trayOf(u).toolTip_.c_str(), "");
+          },
+          0, SD_BUS_VTABLE_PROPERTY_CONST),
+      SD_BUS_PROPERTY(
+          "ItemIsMenu", "b",
+          [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void*, sd_bus_error*) {
+            return sd_bus_message_append(r, "b", 0);
+          },
+          0, SD_BUS_VTABLE_PROPERTY_CONST),
+      SD_BUS_PROPERTY(
+          "Menu", "o",
+          [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void*, sd_bus_error*) {
+            return sd_bus_message_append(r, "o", kMenuPath);
+          },
+          0, SD_BUS_VTABLE_PROPERTY_CONST),
+      SD_BUS_PROPERTY(
+          "WindowId", "i",
+          [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void*, sd_bus_error*) {
+            return sd_bus_message_append(r, "i", 0);
+          },
+          0, SD_BUS_VTABLE_PROPERTY_CONST),
       SD_BUS_METHOD_WITH_NAMES("Activate", "ii", SD_BUS_PARAM(x) SD_BUS_PARAM(y), "", , ignoreCall, 0),
       SD_BUS_METHOD_WITH_NAMES("SecondaryActivate", "ii", SD_BUS_PARAM(x) SD_BUS_PARAM(y), "", , ignoreCall, 0),
       SD_BUS_METHOD_WITH_NAMES("ContextMenu", "ii", SD_BUS_PARAM(x) SD_BUS_PARAM(y), "", , ignoreCall, 0),
@@ -99,44 +104,49 @@ const sd_bus_vtable* TrayIcon::itemTable() {
 const sd_bus_vtable* TrayIcon::menuTable() {
   static const sd_bus_vtable table[] = {
       SD_BUS_VTABLE_START(0),
-      SD_BUS_PROPERTY("Version", "u",
-                      [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void*, sd_bus_error*) {
-                        return sd_bus_message_append(r, "u", 3u);
-                      },
-                      0, SD_BUS_VTABLE_PROPERTY_CONST),
+      SD_BUS_PROPERTY(
+          "Version", "u",
+          [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void*, sd_bus_error*) {
+            return sd_bus_message_append(r, "u", 3u);
+          },
+          0, SD_BUS_VTABLE_PROPERTY_CONST),
       SD_BUS_PROPERTY("TextDirection", "s", constantText<kLeftToRight>, 0, SD_BUS_VTABLE_PROPERTY_CONST),
       SD_BUS_PROPERTY("Status", "s", constantText<kNormal>, 0, SD_BUS_VTABLE_PROPERTY_CONST),
-      SD_BUS_PROPERTY("IconThemePath", "as",
-                      [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void*, sd_bus_error*) {
-                        return sd_bus_message_append(r, "as", 0);
-                      },
-                      0, SD_BUS_VTABLE_PROPERTY_CONST),
-      SD_BUS_METHOD_WITH_NAMES("GetLayout", "iias", SD_BUS_PARAM(parentId) SD_BUS_PARAM(recursionDepth)
-                               SD_BUS_PARAM(propertyNames), "u(ia{sv}av)", SD_BUS_PARAM(revision) SD_BUS_PARAM(layout),
-                               [](sd_bus_message* m, void* u, sd_bus_error*) { return trayOf(u).getLayout(m); }, 0),
-      SD_BUS_METHOD_WITH_NAMES("GetGroupProperties", "aias", SD_BUS_PARAM(ids) SD_BUS_PARAM(propertyNames),
-                               "a(ia{sv})", SD_BUS_PARAM(properties),
-                               [](sd_bus_message* m, void* u, sd_bus_error*) { return trayOf(u).getGroupProperties(m); },
-                               0),
-      SD_BUS_METHOD_WITH_NAMES("GetProperty", "is", SD_BUS_PARAM(id) SD_BUS_PARAM(name), "v", SD_BUS_PARAM(value),
-                               [](sd_bus_message* m, void* u, sd_bus_error*) { return trayOf(u).getProperty(m); }, 0),
-      SD_BUS_METHOD_WITH_NAMES("Event", "isvu", SD_BUS_PARAM(id) SD_BUS_PARAM(eventId) SD_BUS_PARAM(data)
-                               SD_BUS_PARAM(timestamp), "", ,
-                               [](sd_bus_message* m, void* u, sd_bus_error*) { return trayOf(u).event(m); }, 0),
-      SD_BUS_METHOD_WITH_NAMES("EventGroup", "a(isvu)", SD_BUS_PARAM(events), "ai", SD_BUS_PARAM(idErrors),
-                               [](sd_bus_message* m, void* u, sd_bus_error*) { return trayOf(u).eventGroup(m); }, 0),
-      SD_BUS_METHOD_WITH_NAMES("AboutToShow", "i", SD_BUS_PARAM(id), "b", SD_BUS_PARAM(needUpdate),
-                               [](sd_bus_message* m, void* u, sd_bus_error*) {
-                                 std::int32_t id = 0;
-                                 if (sd_bus_message_read(m, "i", &id) < 0) return -EINVAL;
-                                 if (!trayOf(u).knownItem(id)) return noSuchItem(m, id);
-                                 return sd_bus_reply_method_return(m, "b", 0);
-                               },
-                               0),
-      SD_BUS_METHOD_WITH_NAMES("AboutToShowGroup", "ai", SD_BUS_PARAM(ids), "aiai",
-                               SD_BUS_PARAM(updatesNeeded) SD_BUS_PARAM(idErrors),
-                               [](sd_bus_message* m, void* u, sd_bus_error*) { return trayOf(u).aboutToShowGroup(m); },
-                               0),
+      SD_BUS_PROPERTY(
+          "IconThemePath", "as",
+          [](sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void*, sd_bus_error*) {
+            return sd_bus_message_append(r, "as", 0);
+          },
+          0, SD_BUS_VTABLE_PROPERTY_CONST),
+      SD_BUS_METHOD_WITH_NAMES(
+          "GetLayout", "iias", SD_BUS_PARAM(parentId) SD_BUS_PARAM(recursionDepth) SD_BUS_PARAM(propertyNames),
+          "u(ia{sv}av)", SD_BUS_PARAM(revision) SD_BUS_PARAM(layout),
+          [](sd_bus_message* m, void* u, sd_bus_error*) { return trayOf(u).getLayout(m); }, 0),
+      SD_BUS_METHOD_WITH_NAMES(
+          "GetGroupProperties", "aias", SD_BUS_PARAM(ids) SD_BUS_PARAM(propertyNames), "a(ia{sv})",
+          SD_BUS_PARAM(properties),
+          [](sd_bus_message* m, void* u, sd_bus_error*) { return trayOf(u).getGroupProperties(m); }, 0),
+      SD_BUS_METHOD_WITH_NAMES(
+          "GetProperty", "is", SD_BUS_PARAM(id) SD_BUS_PARAM(name), "v", SD_BUS_PARAM(value),
+          [](sd_bus_message* m, void* u, sd_bus_error*) { return trayOf(u).getProperty(m); }, 0),
+      SD_BUS_METHOD_WITH_NAMES(
+          "Event", "isvu", SD_BUS_PARAM(id) SD_BUS_PARAM(eventId) SD_BUS_PARAM(data) SD_BUS_PARAM(timestamp), "", ,
+          [](sd_bus_message* m, void* u, sd_bus_error*) { return trayOf(u).event(m); }, 0),
+      SD_BUS_METHOD_WITH_NAMES(
+          "EventGroup", "a(isvu)", SD_BUS_PARAM(events), "ai", SD_BUS_PARAM(idErrors),
+          [](sd_bus_message* m, void* u, sd_bus_error*) { return trayOf(u).eventGroup(m); }, 0),
+      SD_BUS_METHOD_WITH_NAMES(
+          "AboutToShow", "i", SD_BUS_PARAM(id), "b", SD_BUS_PARAM(needUpdate),
+          [](sd_bus_message* m, void* u, sd_bus_error*) {
+            std::int32_t id = 0;
+            if (sd_bus_message_read(m, "i", &id) < 0) return -EINVAL;
+            if (!trayOf(u).knownItem(id)) return noSuchItem(m, id);
+            return sd_bus_reply_method_return(m, "b", 0);
+          },
+          0),
+      SD_BUS_METHOD_WITH_NAMES(
+          "AboutToShowGroup", "ai", SD_BUS_PARAM(ids), "aiai", SD_BUS_PARAM(updatesNeeded) SD_BUS_PARAM(idErrors),
+          [](sd_bus_message* m, void* u, sd_bus_error*) { return trayOf(u).aboutToShowGroup(m); }, 0),
       SD_BUS_SIGNAL_WITH_NAMES("ItemsPropertiesUpdated", "a(ia{sv})a(ias)",
                                SD_BUS_PARAM(updatedProps) SD_BUS_PARAM(removedProps), 0),
       SD_BUS_SIGNAL_WITH_NAMES("LayoutUpdated", "ui", SD_BUS_PARAM(revision) SD_BUS_PARAM(parent), 0),
@@ -149,8 +159,9 @@ const sd_bus_vtable* TrayIcon::menuTable() {
 // The watcher is looked for once its coming and going is followed, so neither is missed.
 void TrayIcon::install(sd_bus* bus) {
   bus_ = bus;
-  const std::string match = std::string("type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
-                                        "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='") +
+  const std::string match = std::string(
+                                "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
+                                "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='") +
                             kWatcherName + "'";
   const int r = sd_bus_add_match_async(
       bus, watchSlot_.out(), match.c_str(), &TrayIcon::onWatcherChanged,

@@ -21,7 +21,7 @@
 namespace varnik::platform::automation {
 
 struct TrayMenuItem {
-  std::string label;       // "" with separator set
+  std::string label;  // "" with separator set
   bool separator = false;
   std::function<void()> onClick;
 };
@@ -69,8 +69,8 @@ class TrayIcon {
   std::string toolTip_;
   std::vector<TrayMenuItem> items_;  // menu ids 1..n; 0 is the root
   sd_bus* bus_ = nullptr;
-  SlotHandle watchSlot_;     // the watcher coming and going
-  SlotHandle ownerSlot_;     // the question whether one is there
+  SlotHandle watchSlot_;  // the watcher coming and going
+  SlotHandle ownerSlot_;  // the question whether one is there
   SlotHandle itemSlot_;
   SlotHandle menuSlot_;
   SlotHandle registerSlot_;

@@ -21,9 +21,17 @@ constexpr int kFamilies[] = {2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14};
 // ----- Ranges, languages, entry counts and gaps -------------------------------------------
 
 const Shape kShapes[] = {
-    {2, -150001, -150608, kLangAllButPolish, 108,
-     {{-150003, -150009}, {-150011, -150099}, {-150111, -150199}, {-150228, -150299},
-      {-150324, -150399}, {-150433, -150599}}},
+    {2,
+     -150001,
+     -150608,
+     kLangAllButPolish,
+     108,
+     {{-150003, -150009},
+      {-150011, -150099},
+      {-150111, -150199},
+      {-150228, -150299},
+      {-150324, -150399},
+      {-150433, -150599}}},
     {3, -100001, -100008, kLangAll, 8, {}},
     {4, -100100, -100116, kLangAll, 17, {}},
     {5, -100400, -100414, kLangAll, 15, {}},
@@ -41,10 +49,9 @@ TEST(CatalogueDeviceCoreFamilies, RangeLanguagesEntriesAndGaps) { checkShapes(kS
 
 TEST(CatalogueDeviceCoreFamilies, Modules) {
   const std::string_view modules[] = {
-      "errors.fd.OldStyle", "errors.fd.Generic", "errors.fd.FM",      "errors.fd.PrinterDrivers",
-      "errors.fd.System",   "errors.fd.Common",  "errors.fd.Battery", "errors.fd.PLU",
-      "errors.fd.Service",  "errors.fd.EJ",      "errors.fd.ClientsDB",
-      "errors.fd.CertificatesDB"};
+      "errors.fd.OldStyle", "errors.fd.Generic", "errors.fd.FM",        "errors.fd.PrinterDrivers",
+      "errors.fd.System",   "errors.fd.Common",  "errors.fd.Battery",   "errors.fd.PLU",
+      "errors.fd.Service",  "errors.fd.EJ",      "errors.fd.ClientsDB", "errors.fd.CertificatesDB"};
   for (std::size_t i = 0; i < std::size(kFamilies); ++i) {
     EXPECT_EQ(std::string_view(errorFamilies()[kFamilies[i] - 1].module), modules[i]);
   }
@@ -160,16 +167,14 @@ const TextCase kSpotChecks[] = {
     {-100001, L::Bulgarian,
      u"Обща грешка във фискалното устройство: Грешка при вход/изход (не може да се чете или "
      u"записва)"},
-    {-100001, L::English,
-     u"General error in fiscal device: In - out error( cannot read or write )"},
+    {-100001, L::English, u"General error in fiscal device: In - out error( cannot read or write )"},
     {-100001, L::Russian,
      u"Общая ошибка фискального устройства: Ошибка ввода-вывода (невозможно прочитать или "
      u"записать)"},
     {-100001, L::Romanian,
      u"Eroare generală în dispozitivul fiscal: Eroare de intrare-ieșire (nu se poate citi sau "
      u"scrie)"},
-    {-100001, L::Poland,
-     u"Błąd ogólny urządzenia fiskalnego: Błąd wejścia-wyjścia (nie można odczytać ani zapisać)"},
+    {-100001, L::Poland, u"Błąd ogólny urządzenia fiskalnego: Błąd wejścia-wyjścia (nie można odczytać ani zapisać)"},
     {-100008, L::Poland, u"Błąd ogólny urządzenia fiskalnego: Urządzenie nie jest gotowe"},
     {-100114, L::Bulgarian, u"Грешка във фискалната памет: Фискалната памет е пълна"},
     {-100114, L::English, u"Fiscal memory error: Fiscal memory is full"},
@@ -181,8 +186,7 @@ const TextCase kSpotChecks[] = {
     {-100403, L::Bulgarian, u"Грешка в механизма на линейния термопринтер: Край на хартията"},
     {-100403, L::English, u"Line thermal printer mechanism error: Paper end"},
     {-100403, L::Russian, u"Ошибка механизма линейного термопринтера: Закончилась бумага"},
-    {-100403, L::Romanian,
-     u"Eroare la mecanismul imprimantei termice de linie: Hârtia s-a terminat"},
+    {-100403, L::Romanian, u"Eroare la mecanismul imprimantei termice de linie: Hârtia s-a terminat"},
     {-100403, L::Poland, u"Błąd mechanizmu liniowej drukarki termicznej: Koniec papieru"},
     {-100414, L::Bulgarian, u"Превишено е времето за работа на принтера."},
     {-100414, L::English, u"Printer on time is overrun."},
@@ -225,8 +229,7 @@ const TextCase kSpotChecks[] = {
     {-104000, L::Bulgarian, u"Грешка при сервизна операция: За тази операция е необходим Z-отчет"},
     {-104000, L::English, u"Service operation error: Z report is needed for this operation"},
     {-104000, L::Russian, u"Ошибка сервисной операции: Для этой операции необходим Z-отчет"},
-    {-104000, L::Romanian,
-     u"Eroare operație de service: Pentru această operație este necesar raportul Z"},
+    {-104000, L::Romanian, u"Eroare operație de service: Pentru această operație este necesar raportul Z"},
     {-104000, L::Poland, u"Błąd operacji serwisowej: Ta operacja wymaga wykonania raportu Z"},
     {-104007, L::English, u"Service operation error: Montly report needed."},
     {-104007, L::Russian, u"Service operation error: Montly report needed."},
@@ -235,8 +238,7 @@ const TextCase kSpotChecks[] = {
     {-105010, L::Russian, u"EJ error: EJ is full"},
     {-105010, L::Romanian, u"Eroare jurnal electronic: Jurnalul electronic este plin"},
     {-105010, L::Poland, u"Błąd dziennika elektronicznego: Dziennik elektroniczny jest pełny"},
-    {-105001, L::Russian,
-     u"Ошибка электронного журнала: Невозможно добавить запись в электронный журнал"},
+    {-105001, L::Russian, u"Ошибка электронного журнала: Невозможно добавить запись в электронный журнал"},
     {-105013, L::English, u"Error in EJ structure. Create new one."},
     {-105013, L::Romanian, u"Error in EJ structure. Create new one."},
     {-105013, L::Poland, u"Błąd struktury dziennika elektronicznego. Utwórz nowy."},
@@ -257,14 +259,16 @@ TEST(CatalogueDeviceCoreFamilies, SpotChecks) { checkTexts(kSpotChecks); }
 // ----- Which entries are own translations and which repeat English -----------------------
 
 const LanguageRule kRules[] = {
-    {2, L::Bulgarian, Kind::Verbatim, {{{-150225, -150225}, Kind::Placeholder},
-                                       {{-150318, -150318}, Kind::Placeholder},
-                                       {{-150600, -150608}, Kind::English}}},
+    {2,
+     L::Bulgarian,
+     Kind::Verbatim,
+     {{{-150225, -150225}, Kind::Placeholder},
+      {{-150318, -150318}, Kind::Placeholder},
+      {{-150600, -150608}, Kind::English}}},
     {2, L::Russian, Kind::English, {}},
     {2, L::Romanian, Kind::English, {}},
     {3, L::Bulgarian, Kind::Own, {{{-100008, -100008}, Kind::English}}},
-    {3, L::Russian, Kind::Own, {{{-100007, -100007}, Kind::Verbatim},
-                                {{-100008, -100008}, Kind::English}}},
+    {3, L::Russian, Kind::Own, {{{-100007, -100007}, Kind::Verbatim}, {{-100008, -100008}, Kind::English}}},
     {3, L::Romanian, Kind::Own, {{{-100008, -100008}, Kind::English}}},
     {3, L::Poland, Kind::Own, {}},
     {4, L::Bulgarian, Kind::Own, {}},
@@ -272,8 +276,7 @@ const LanguageRule kRules[] = {
     {4, L::Romanian, Kind::Own, {}},
     {4, L::Poland, Kind::Own, {}},
     {5, L::Bulgarian, Kind::Own, {}},
-    {5, L::Russian, Kind::English, {{{-100400, -100405}, Kind::Own},
-                                    {{-100407, -100407}, Kind::Own}}},
+    {5, L::Russian, Kind::English, {{{-100400, -100405}, Kind::Own}, {{-100407, -100407}, Kind::Own}}},
     {5, L::Romanian, Kind::Own, {}},
     {5, L::Poland, Kind::Own, {}},
     {6, L::Bulgarian, Kind::Own, {{{-100510, -100510}, Kind::English}}},
@@ -281,31 +284,29 @@ const LanguageRule kRules[] = {
     {6, L::Romanian, Kind::Own, {{{-100510, -100511}, Kind::English}}},
     {6, L::Poland, Kind::Own, {}},
     {7, L::Bulgarian, Kind::Own, {{{-101014, -101014}, Kind::English}}},
-    {7, L::Russian, Kind::English, {{{-101000, -101001}, Kind::Own},
-                                    {{-101003, -101006}, Kind::Own},
-                                    {{-101009, -101009}, Kind::Own}}},
-    {7, L::Romanian, Kind::Own, {{{-101014, -101014}, Kind::English},
-                                 {{-101015, -101016}, Kind::Verbatim}}},
+    {7,
+     L::Russian,
+     Kind::English,
+     {{{-101000, -101001}, Kind::Own}, {{-101003, -101006}, Kind::Own}, {{-101009, -101009}, Kind::Own}}},
+    {7, L::Romanian, Kind::Own, {{{-101014, -101014}, Kind::English}, {{-101015, -101016}, Kind::Verbatim}}},
     {7, L::Poland, Kind::Own, {}},
     {9, L::Bulgarian, Kind::Own, {}},
     {9, L::Russian, Kind::English, {{{-102000, -102006}, Kind::Own}}},
-    {9, L::Romanian, Kind::Own, {{{-102011, -102015}, Kind::Verbatim},
-                                 {{-102016, -102017}, Kind::English},
-                                 {{-102018, -102018}, Kind::Verbatim}}},
+    {9,
+     L::Romanian,
+     Kind::Own,
+     {{{-102011, -102015}, Kind::Verbatim}, {{-102016, -102017}, Kind::English}, {{-102018, -102018}, Kind::Verbatim}}},
     {9, L::Poland, Kind::Own, {}},
     {10, L::Bulgarian, Kind::Own, {}},
-    {10, L::Russian, Kind::Own, {{{-103005, -103007}, Kind::English},
-                                 {{-103008, -103008}, Kind::Verbatim}}},
+    {10, L::Russian, Kind::Own, {{{-103005, -103007}, Kind::English}, {{-103008, -103008}, Kind::Verbatim}}},
     {10, L::Romanian, Kind::Own, {}},
     {10, L::Poland, Kind::Own, {}},
     {11, L::Bulgarian, Kind::Own, {{{-104010, -104010}, Kind::English}}},
     {11, L::Russian, Kind::English, {{{-104000, -104004}, Kind::Own}}},
-    {11, L::Romanian, Kind::Own, {{{-104010, -104010}, Kind::English},
-                                  {{-104011, -104012}, Kind::Verbatim}}},
+    {11, L::Romanian, Kind::Own, {{{-104010, -104010}, Kind::English}, {{-104011, -104012}, Kind::Verbatim}}},
     {11, L::Poland, Kind::Own, {}},
     {12, L::Bulgarian, Kind::Own, {}},
-    {12, L::Russian, Kind::English, {{{-105000, -105001}, Kind::Own},
-                                     {{-105012, -105012}, Kind::Verbatim}}},
+    {12, L::Russian, Kind::English, {{{-105000, -105001}, Kind::Own}, {{-105012, -105012}, Kind::Verbatim}}},
     {12, L::Romanian, Kind::Own, {{{-105013, -105013}, Kind::English}}},
     {12, L::Poland, Kind::Own, {}},
     {13, L::Bulgarian, Kind::Own, {}},
@@ -331,8 +332,7 @@ TEST(CatalogueDeviceCoreFamilies, OwnTextsAreInTheirLanguagesScript) {
         const char16_t* own = field(e, language);
         if (own == nullptr || own == kEnglishWithoutFullStop) continue;
         const std::u16string_view text(own);
-        SCOPED_TRACE(testing::Message() << "code " << e.code << ", language "
-                                        << static_cast<int>(language));
+        SCOPED_TRACE(testing::Message() << "code " << e.code << ", language " << static_cast<int>(language));
         if (language == L::Bulgarian || language == L::Russian) {
           EXPECT_TRUE(text.starts_with(u"ERR_") || hasCyrillic(text));
         } else {

@@ -77,8 +77,7 @@ inline bool hasCyrillic(std::u16string_view text) {
 
 inline void checkTexts(std::span<const TextCase> cases) {
   for (const TextCase& c : cases) {
-    EXPECT_EQ(get_ErrorText(c.code, c.language), c.text)
-        << c.code << " in language " << static_cast<int>(c.language);
+    EXPECT_EQ(get_ErrorText(c.code, c.language), c.text) << c.code << " in language " << static_cast<int>(c.language);
   }
 }
 
@@ -107,11 +106,16 @@ struct LanguageRule {
 
 inline const char16_t* field(const ErrorEntry& e, L language) {
   switch (language) {
-    case L::Bulgarian: return e.bg;
-    case L::Russian: return e.ru;
-    case L::Romanian: return e.ro;
-    case L::Poland: return e.pl;
-    case L::English: break;
+    case L::Bulgarian:
+      return e.bg;
+    case L::Russian:
+      return e.ru;
+    case L::Romanian:
+      return e.ro;
+    case L::Poland:
+      return e.pl;
+    case L::English:
+      break;
   }
   return e.en;
 }
@@ -129,15 +133,22 @@ inline void checkEntry(const ErrorEntry& e, const char16_t* own, Kind kind) {
   EXPECT_NE(own, kEnglishWithoutFullStop);
   const std::u16string_view text(own);
   switch (kind) {
-    case Kind::Placeholder: EXPECT_EQ(text, std::u16string_view(kBgPlaceholder)); break;
-    case Kind::Empty: EXPECT_TRUE(text.empty()); break;
+    case Kind::Placeholder:
+      EXPECT_EQ(text, std::u16string_view(kBgPlaceholder));
+      break;
+    case Kind::Empty:
+      EXPECT_TRUE(text.empty());
+      break;
     case Kind::Own:
       EXPECT_FALSE(text.empty());
       EXPECT_NE(text, std::u16string_view(kBgPlaceholder));
       [[fallthrough]];
-    case Kind::Verbatim: EXPECT_NE(text, std::u16string_view(e.en)); break;
+    case Kind::Verbatim:
+      EXPECT_NE(text, std::u16string_view(e.en));
+      break;
     case Kind::English:
-    case Kind::NoStop: break;
+    case Kind::NoStop:
+      break;
   }
 }
 
@@ -153,8 +164,8 @@ inline Kind kindOf(const LanguageRule& r, std::int32_t code) {
 inline void checkRules(std::span<const LanguageRule> rules) {
   for (const LanguageRule& r : rules) {
     for (const ErrorEntry& e : errorFamilies()[r.family - 1].rows()) {
-      SCOPED_TRACE(testing::Message() << "family " << r.family << ", code " << e.code
-                                      << ", language " << static_cast<int>(r.language));
+      SCOPED_TRACE(testing::Message() << "family " << r.family << ", code " << e.code << ", language "
+                                      << static_cast<int>(r.language));
       checkEntry(e, field(e, r.language), kindOf(r, e.code));
     }
   }

@@ -63,12 +63,15 @@ TEST(CatalogueTables, RomanianUsesCommaBelowLetters) {
 }
 
 TEST(CatalogueLookup, FamilyOfCode) {
-  struct Case { std::int32_t code; int family; } cases[] = {
-      {1, 1}, {52, 1}, {53, 0}, {0, 0}, {-1, 37}, {-25, 37}, {-26, 0}, {-9999, 0},
-      {-10000, 38}, {-10530, 39}, {-33000, 49}, {-33065, 49}, {-33066, 0}, {-32999, 0},
-      {-23008, 0}, {-43149, 42}, {-100000, 0}, {-100001, 3}, {-109001, 0}, {-110601, 22},
-      {-114998, 33}, {-117999, 33}, {-150001, 2}, {-150608, 2}, {-170005, 35}, {-200000, 0},
-      {-200001, 0}, {INT_MAX, 0}, {INT_MIN, 0},
+  struct Case {
+    std::int32_t code;
+    int family;
+  } cases[] = {
+      {1, 1},        {52, 1},       {53, 0},       {0, 0},        {-1, 37},     {-25, 37},
+      {-26, 0},      {-9999, 0},    {-10000, 38},  {-10530, 39},  {-33000, 49}, {-33065, 49},
+      {-33066, 0},   {-32999, 0},   {-23008, 0},   {-43149, 42},  {-100000, 0}, {-100001, 3},
+      {-109001, 0},  {-110601, 22}, {-114998, 33}, {-117999, 33}, {-150001, 2}, {-150608, 2},
+      {-170005, 35}, {-200000, 0},  {-200001, 0},  {INT_MAX, 0},  {INT_MIN, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(get_ErrorFamily(c.code), c.family) << c.code;
   for (const auto& f : errorFamilies()) {
@@ -79,7 +82,11 @@ TEST(CatalogueLookup, FamilyOfCode) {
 
 TEST(CatalogueLookup, DefaultTexts) {
   for (int lang : {0, 1, 2, 3, 4, 5, 200, -1}) EXPECT_EQ(get_ErrorText(0, lang), u"No error") << lang;
-  struct Case { std::int32_t code; int lang; const char16_t* text; } cases[] = {
+  struct Case {
+    std::int32_t code;
+    int lang;
+    const char16_t* text;
+  } cases[] = {
       {53, 1, u"General error/Unknown error. [53]"},
       {-26, 1, u"General error/Unknown error. [-26]"},
       {-9999, 0, u"General error/Unknown error. [-9999]"},
@@ -90,7 +97,7 @@ TEST(CatalogueLookup, DefaultTexts) {
       {-150001, 4, u"General error/Unknown error. [-150001]"},  // no Polish table
       {1, 3, u"General error/Unknown error. [1]"},              // no Romanian table
       {-42000, 4, u"General error/Unknown error. [-42000]"},
-      {-1, 5, u"General error/Unknown error. [-1]"},            // no such language
+      {-1, 5, u"General error/Unknown error. [-1]"},  // no such language
       {-33000, 255, u"General error/Unknown error. [-33000]"},
   };
   for (const auto& c : cases) EXPECT_EQ(get_ErrorText(c.code, c.lang), c.text) << c.code;

@@ -87,8 +87,13 @@ TEST_F(ErrContainerTest, CodeAndMessageFollowTheCatalogueAndLanguage) {
   EXPECT_EQ(errc_->LastErrorMessage(), u"General error/Unknown error. [-150001]");
   EXPECT_EQ(errc_->LogFile().CodePage(), 1250);
   EXPECT_EQ(errc_->get_ErrorMessageByCode(0), u"No error");
-  struct { TErrorLanguages lang; int cp; } pages[] = {{TErrorLanguages::Bulgarian, 1251},
-      {TErrorLanguages::Romanian, 1250}, {TErrorLanguages::Russian, 1251}, {TErrorLanguages::English, 1251}};
+  struct {
+    TErrorLanguages lang;
+    int cp;
+  } pages[] = {{TErrorLanguages::Bulgarian, 1251},
+               {TErrorLanguages::Romanian, 1250},
+               {TErrorLanguages::Russian, 1251},
+               {TErrorLanguages::English, 1251}};
   for (auto p : pages) {
     errc_->set_Language(p.lang);
     EXPECT_EQ(errc_->LogFile().CodePage(), p.cp);
@@ -105,10 +110,10 @@ TEST_F(ErrContainerTest, MessageFollowsEveryStoredCodeAcrossLanguageChanges) {
     TErrorLanguages language;
   };
   const Step steps[] = {
-      {-1, TErrorLanguages::English},   {0, TErrorLanguages::English},   {-1, TErrorLanguages::English},
-      {0, TErrorLanguages::Russian},    {-1, TErrorLanguages::Russian},  {-1, TErrorLanguages::Bulgarian},
-      {0, TErrorLanguages::Bulgarian},  {-1, TErrorLanguages::English},  {-100001, TErrorLanguages::English},
-      {-1, TErrorLanguages::English},   {-100001, TErrorLanguages::Poland}, {0, TErrorLanguages::Poland},
+      {-1, TErrorLanguages::English},     {0, TErrorLanguages::English},      {-1, TErrorLanguages::English},
+      {0, TErrorLanguages::Russian},      {-1, TErrorLanguages::Russian},     {-1, TErrorLanguages::Bulgarian},
+      {0, TErrorLanguages::Bulgarian},    {-1, TErrorLanguages::English},     {-100001, TErrorLanguages::English},
+      {-1, TErrorLanguages::English},     {-100001, TErrorLanguages::Poland}, {0, TErrorLanguages::Poland},
       {-100001, TErrorLanguages::Poland}, {0, TErrorLanguages::English},
   };
   for (const Step& s : steps) {
@@ -128,8 +133,9 @@ TEST_F(ErrContainerTest, ADetailFollowsTheTextOfThatOneReport) {
   errc_->set_LastErrorCode(-33022, u"/dev/ttyUSB0: No such file or directory");
   EXPECT_EQ(errc_->LastErrorCode(), -33022);
   EXPECT_EQ(errc_->LastErrorMessage(), u"Device not connected: /dev/ttyUSB0: No such file or directory");
-  EXPECT_EQ(logBytes(),
-            "[31.12.2026 09:05:07][ErrorCode:-33022]: Device not connected: /dev/ttyUSB0: No such file or directory\r\n");
+  EXPECT_EQ(
+      logBytes(),
+      "[31.12.2026 09:05:07][ErrorCode:-33022]: Device not connected: /dev/ttyUSB0: No such file or directory\r\n");
   const std::int32_t codes[] = {-33022, -5, -33022};
   for (std::int32_t code : codes) {
     errc_->store_LastErrorCode(code);
@@ -183,8 +189,9 @@ TEST_F(ErrContainerTest, MessageByCodeWritesTheTextOfThatCode) {
 TEST_F(ErrContainerTest, RowLimitDropsTheOldestLines) {
   errc_->LogFile().set_RowsCountLimitation(3);
   for (int i = 1; i <= 5; ++i) ASSERT_TRUE(errc_->log_Message(u"line " + platform::intToStr(i)));
-  EXPECT_EQ(logBytes(), "[31.12.2026 09:05:07]: line 3\r\n[31.12.2026 09:05:07]: line 4\r\n"
-                        "[31.12.2026 09:05:07]: line 5\r\n");
+  EXPECT_EQ(logBytes(),
+            "[31.12.2026 09:05:07]: line 3\r\n[31.12.2026 09:05:07]: line 4\r\n"
+            "[31.12.2026 09:05:07]: line 5\r\n");
   errc_->LogFile().set_RowsCountLimitation(0);  // no limit
   for (int i = 6; i <= 9; ++i) ASSERT_TRUE(errc_->log_Message(u"x"));
   std::ifstream in(logPath());

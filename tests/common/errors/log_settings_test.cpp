@@ -14,7 +14,10 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(LogSettings, FolderSettersAddOneDelimiter) {
-  struct { const char16_t* in; const char16_t* out; } cases[] = {
+  struct {
+    const char16_t* in;
+    const char16_t* out;
+  } cases[] = {
       {u"/var/log", u"/var/log/"}, {u"/var/log/", u"/var/log/"}, {u"", u"./"}, {u"   ", u"./"}, {u"rel", u"rel/"}};
   for (auto c : cases) {
     TFolders f;
@@ -30,7 +33,11 @@ TEST(LogSettings, FolderSettersAddOneDelimiter) {
 }
 
 TEST(LogSettings, FileFormatSwapsTheExtension) {
-  struct { const char16_t* name; TLogFileFormats to; const char16_t* out; } cases[] = {
+  struct {
+    const char16_t* name;
+    TLogFileFormats to;
+    const char16_t* out;
+  } cases[] = {
       {u"x.txt.txt", TLogFileFormats::csv, u"x.csv.csv"},
       {u"X.TXT", TLogFileFormats::csv, u"X.TXT"},          // the presence test is case-sensitive
       {u"a.txt.TXT", TLogFileFormats::csv, u"a.csv.csv"},  // the replacement is not

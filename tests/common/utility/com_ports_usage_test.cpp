@@ -65,8 +65,17 @@ TEST(ComPortsText, NumberFromAName) {
     int port;
   };
   const Case cases[] = {
-      {u"COM 7", 7}, {u"COM7", 7}, {u"  COM 12 ", 12}, {u"7", 7}, {u"  ", -1}, {u"", -1},
-      {u"COM", -1}, {u"COMx", -1}, {u"com 7", -1}, {u"COM 7a", -1}, {u"COM 99999999999", -1},
+      {u"COM 7", 7},
+      {u"COM7", 7},
+      {u"  COM 12 ", 12},
+      {u"7", 7},
+      {u"  ", -1},
+      {u"", -1},
+      {u"COM", -1},
+      {u"COMx", -1},
+      {u"com 7", -1},
+      {u"COM 7a", -1},
+      {u"COM 99999999999", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(TComPortsUsage::calculate_FromText(c.text), c.port) << platform::toUtf8(c.text);
 }

@@ -144,13 +144,12 @@ TEST(FDMiscCsv, FormatCheck) {
     int result;
   };
   const Case cases[] = {
-      {u"\"a\";", 0}, {u"\"a\"", 0}, {u"\"\"", 0}, {u"\";", 0}, {u"\"", -10529},
+      {u"\"a\";", 0},    {u"\"a\"", 0},    {u"\"\"", 0},      {u"\";", 0},   {u"\"", -10529},
       {u"a\";", -10529}, {u"\"a", -10529}, {u"\"a;", -10529}, {u"", -10529},
   };
   for (const auto& c : cases) {
     const std::u16string text = c.text;
-    EXPECT_EQ(TFDMisc::check_For_CSVStandart(text, static_cast<int>(text.size())), c.result)
-        << platform::toUtf8(text);
+    EXPECT_EQ(TFDMisc::check_For_CSVStandart(text, static_cast<int>(text.size())), c.result) << platform::toUtf8(text);
   }
   EXPECT_EQ(TFDMisc::check_For_CSVStandart(u"\"a\";x", 4), 0);  // only the first len characters
   EXPECT_EQ(TFDMisc::check_For_CSVStandart(u"\"a\"", 9), -10529);
@@ -158,9 +157,14 @@ TEST(FDMiscCsv, FormatCheck) {
 
 TEST(FDMiscCsv, RoundTrips) {
   const std::vector<Items> rows = {
-      {u"a"}, {u"1", u"two words", u""}, {u"\u0160ibenik", u"12.50", u"x"}, {u"", u""},
+      {u"a"},
+      {u"1", u"two words", u""},
+      {u"\u0160ibenik", u"12.50", u"x"},
+      {u"", u""},
       // Values holding quotes and the delimiter come back whole.
-      {u"96", u"Q\"x;y\t", u"z"}, {u"\"", u";", u"\";\"", u"a\"\"b"}, {u"end\"", u"\"start", u";\""},
+      {u"96", u"Q\"x;y\t", u"z"},
+      {u"\"", u";", u"\";\"", u"a\"\"b"},
+      {u"end\"", u"\"start", u";\""},
   };
   for (const auto& row : rows) {
     std::u16string line;

@@ -32,7 +32,8 @@ void put(const fs::path& p, const std::string& bytes) {
 
 std::set<std::string> namesIn(const fs::path& folder) {
   std::set<std::string> names;
-  for (const auto& e : fs::recursive_directory_iterator(folder)) names.insert(e.path().lexically_relative(folder).string());
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    names.insert(e.path().lexically_relative(folder).string());
   return names;
 }
 
@@ -42,9 +43,9 @@ TEST(FDMiscVersion, TheProgramCarriesTheBuiltVersionOtherFilesNone) {
   std::u16string major, minor, revision, build;
   const std::u16string app = TFDMisc::get_AppVersionInfo(major, minor, revision, build);
   EXPECT_EQ(app, major + u"." + minor + u"." + revision + u"." + build);
-  EXPECT_EQ(app, platform::fromAscii(std::to_string(VARNIK_VERSION_MAJOR) + "." + std::to_string(VARNIK_VERSION_MINOR) +
-                                     "." + std::to_string(VARNIK_VERSION_RELEASE) + "." +
-                                     std::to_string(VARNIK_VERSION_BUILD)));
+  EXPECT_EQ(
+      app, platform::fromAscii(std::to_string(VARNIK_VERSION_MAJOR) + "." + std::to_string(VARNIK_VERSION_MINOR) + "." +
+                               std::to_string(VARNIK_VERSION_RELEASE) + "." + std::to_string(VARNIK_VERSION_BUILD)));
   EXPECT_EQ(TFDMisc::get_VersionInfo_ForFile(platform::Folders::programPath()), app);
 
   TempFolder dir;
@@ -192,8 +193,7 @@ TEST_F(FDMiscFiles, DeletingMatchingEntriesNeverLeavesTheFolder) {
       {u"*.txt", true, {"c.log", "noext", "sub", "sub/d.txt"}},
       {u"*.*", false, {"sub", "sub/d.txt", "sub.txt", "sub.txt/f.txt"}},
       {u"*.*", true, {}},
-      {u"?.txt", false, {"c.log", "noext", "sub", "sub/d.txt", "sub.txt", "sub.txt/f.txt", "link.txt",
-                         "linkdir.txt"}},
+      {u"?.txt", false, {"c.log", "noext", "sub", "sub/d.txt", "sub.txt", "sub.txt/f.txt", "link.txt", "linkdir.txt"}},
   };
   for (const auto& c : cases) {
     fs::remove_all(work);

@@ -212,8 +212,8 @@ TEST(FDMiscShellTexts, EveryAnswerUpTo32) {
 TEST(FDMiscProcess, StartedAndEnded) {
   device::test_files::TempFolder dir;
   platform::Process process;
-  ASSERT_TRUE(TFDMisc::startNewProcess(u"sh", std::u16string(kEcho) + uR"("a b" "c \"d\"" & sleep 30)",
-                                       dir.folder(), process));
+  ASSERT_TRUE(
+      TFDMisc::startNewProcess(u"sh", std::u16string(kEcho) + uR"("a b" "c \"d\"" & sleep 30)", dir.folder(), process));
   // sh writes its arguments, then sleeps until it is ended.
   for (int i = 0; i < 500 && device::test_files::readFile(dir.path / "args.txt").empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -232,12 +232,12 @@ TEST(FDMiscSummerTime, FromTheLastSundayOfMarchToTheLastSundayOfOctober) {
     bool summer;
   };
   const Case cases[] = {
-      {{2024, 3, 31, 2, 59, 59, 0}, false},  {{2024, 3, 31, 2, 59, 59, 999}, false},
-      {{2024, 3, 31, 3, 0, 0, 0}, true},     {{2024, 10, 27, 3, 59, 59, 0}, true},
-      {{2024, 10, 27, 3, 59, 59, 999}, true}, {{2024, 10, 27, 4, 0, 0, 0}, false},
-      {{2025, 3, 30, 3, 0, 0, 0}, true},     {{2025, 3, 29, 23, 0, 0, 0}, false},
-      {{2025, 10, 26, 4, 0, 0, 0}, false},   {{2025, 10, 25, 12, 0, 0, 0}, true},
-      {{2024, 7, 1, 12, 0, 0, 0}, true},     {{2024, 1, 15, 12, 0, 0, 0}, false},
+      {{2024, 3, 31, 2, 59, 59, 0}, false},     {{2024, 3, 31, 2, 59, 59, 999}, false},
+      {{2024, 3, 31, 3, 0, 0, 0}, true},        {{2024, 10, 27, 3, 59, 59, 0}, true},
+      {{2024, 10, 27, 3, 59, 59, 999}, true},   {{2024, 10, 27, 4, 0, 0, 0}, false},
+      {{2025, 3, 30, 3, 0, 0, 0}, true},        {{2025, 3, 29, 23, 0, 0, 0}, false},
+      {{2025, 10, 26, 4, 0, 0, 0}, false},      {{2025, 10, 25, 12, 0, 0, 0}, true},
+      {{2024, 7, 1, 12, 0, 0, 0}, true},        {{2024, 1, 15, 12, 0, 0, 0}, false},
       {{2024, 12, 31, 23, 59, 59, 999}, false}, {{2024, 2, 30, 12, 0, 0, 0}, false},  // no such day
       {{2024, 7, 1, 25, 0, 0, 0}, false},
   };
@@ -294,11 +294,20 @@ TEST(FDMiscPassword, Scores) {
     TPasswordScore score;
   };
   const Case cases[] = {
-      {u"", ps_Blank},           {u"   ", ps_Blank},          {u"a", ps_VeryWeak},
-      {u"Ab1#x", ps_VeryWeak},   {u"abcdef", ps_VeryWeak},    {u"  abcde  ", ps_VeryWeak},
-      {u"Abcdef", ps_Weak},      {u"abcdefgh", ps_Weak},      {u"abcde1", ps_Weak},
-      {u"Abcde1", ps_Medium},    {u"Abcdefg1", ps_Strong},    {u"abcdefgh1#", ps_Strong},
-      {u"Abcdefgh1#", ps_VeryStrong}, {u"Abcdefgh12#x", ps_VeryStrong},
+      {u"", ps_Blank},
+      {u"   ", ps_Blank},
+      {u"a", ps_VeryWeak},
+      {u"Ab1#x", ps_VeryWeak},
+      {u"abcdef", ps_VeryWeak},
+      {u"  abcde  ", ps_VeryWeak},
+      {u"Abcdef", ps_Weak},
+      {u"abcdefgh", ps_Weak},
+      {u"abcde1", ps_Weak},
+      {u"Abcde1", ps_Medium},
+      {u"Abcdefg1", ps_Strong},
+      {u"abcdefgh1#", ps_Strong},
+      {u"Abcdefgh1#", ps_VeryStrong},
+      {u"Abcdefgh12#x", ps_VeryStrong},
   };
   for (const auto& c : cases)
     EXPECT_EQ(TFDMisc::check_PasswordStrength(c.password), c.score) << platform::toUtf8(c.password);

@@ -116,9 +116,8 @@ TEST(FDMiscHex, ByteToHexAndPutByteToHex) {
 }
 
 TEST(FDMiscHex, HexDigitAndHexToByteDoNotValidate) {
-  const std::pair<char, int> digits[] = {{'0', 0},   {'9', 9},   {'a', 10},  {'f', 15},   {'A', 10},
-                                         {'F', 15},  {'g', 16},  {'G', 16},  {'z', 35},   {'\0', 201},
-                                         {' ', 233}, {'?', 8}};
+  const std::pair<char, int> digits[] = {{'0', 0},  {'9', 9},  {'a', 10}, {'f', 15},   {'A', 10},  {'F', 15},
+                                         {'g', 16}, {'G', 16}, {'z', 35}, {'\0', 201}, {' ', 233}, {'?', 8}};
   for (auto [c, value] : digits) EXPECT_EQ(TFDMisc::hexDigit(c), value) << int(c);
   EXPECT_EQ(TFDMisc::hexToByte("ab"), 171);
   EXPECT_EQ(TFDMisc::hexToByte("FF"), 255);
@@ -166,8 +165,8 @@ TEST(FDMiscHex, SetBitIntoInt) {
     std::int32_t before, after;
   };
   const Case cases[] = {
-      {0, 1, 0, 1},    {31, 1, 0, INT_MIN}, {32, 1, 0, 1},        {35, 5, 0, 8},
-      {3, 0, 0xFF, 0xF7}, {3, -1, 8, 0},    {-1, 1, 0, INT_MIN},  {4, 1, 0x10, 0x10},
+      {0, 1, 0, 1},       {31, 1, 0, INT_MIN}, {32, 1, 0, 1},       {35, 5, 0, 8},
+      {3, 0, 0xFF, 0xF7}, {3, -1, 8, 0},       {-1, 1, 0, INT_MIN}, {4, 1, 0x10, 0x10},
   };
   for (const Case& c : cases) {
     std::int32_t value = c.before;
@@ -231,7 +230,7 @@ TEST(FDMiscSelection, RemoveAndReplace) {
   };
   const Case cases[] = {
       {u"a", u"banana", u"bnn"}, {u"an", u"banana", u"ba"}, {u"ab", u"aabb", u""},
-      {u"", u"x", u"x"},          {u"xyz", u"abc", u"abc"}, {u"aa", u"aaa", u"a"},
+      {u"", u"x", u"x"},         {u"xyz", u"abc", u"abc"},  {u"aa", u"aaa", u"a"},
   };
   for (const Case& c : cases) {
     std::u16string value = c.value;
@@ -284,8 +283,7 @@ TEST(FDMiscChecks, CharacterClasses) {
 }
 
 TEST(FDMiscChecks, SpecialSymbols) {
-  const std::u16string all =
-      u"`\u00AC!\"\u00A3$%^&*()_-=+{}[]#~@;:\\|,<>./?V\u00A7\u2116";
+  const std::u16string all = u"`\u00AC!\"\u00A3$%^&*()_-=+{}[]#~@;:\\|,<>./?V\u00A7\u2116";
   ASSERT_EQ(all.size(), 36u);
   for (char16_t c : all) EXPECT_TRUE(TFDMisc::check_For_SpecialSymbols(std::u16string(1, c))) << int(c);
   EXPECT_FALSE(TFDMisc::check_For_SpecialSymbols(u"abc123 v\u0416'"));
@@ -303,8 +301,8 @@ TEST(FDMiscChecks, DotsAndDotPosition) {
     bool expected;
   };
   const Position positions[] = {
-      {u"1.25", 2, true}, {u"1.25", 1, false}, {u"1,250", 3, true}, {u"1,2.50", 2, true},
-      {u"1,2.50", 4, false}, {u"12", 0, false}, {u"12.", 0, true}, {u"1.2", -1, false},
+      {u"1.25", 2, true},    {u"1.25", 1, false}, {u"1,250", 3, true}, {u"1,2.50", 2, true},
+      {u"1,2.50", 4, false}, {u"12", 0, false},   {u"12.", 0, true},   {u"1.2", -1, false},
   };
   for (const Position& p : positions) {
     EXPECT_EQ(TFDMisc::check_ForDotPosition(p.value, p.digits), p.expected) << show(p.value) << " " << p.digits;
@@ -316,7 +314,7 @@ TEST(FDMiscChecks, DotsAndDotPosition) {
     std::u16string expected;
   };
   const Dot dots[] = {
-      {u"1234", 2, u"12.34"}, {u"1234", 0, u"1234."}, {u"5", 2, u"0.05"}, {u"12", 2, u"0.12"},
+      {u"1234", 2, u"12.34"}, {u"1234", 0, u"1234."}, {u"5", 2, u"0.05"},  {u"12", 2, u"0.12"},
       {u"7", 3, u"0.007"},    {u"", 0, u"0."},        {u"12", -1, u"12."},
   };
   for (const Dot& d : dots) {
@@ -363,15 +361,12 @@ TEST(FDMiscFields, GetValueBetweenDelimiters) {
     std::u16string d1, d2, value, rest;
   };
   const Case cases[] = {
-      {u"", true, true, u"<", u">", u"", u""},
-      {u"<a>b", true, true, u"<", u">", u"a", u">b"},
-      {u"<a>b", false, true, u"<", u">", u"<a", u">b"},
-      {u"<a>b", true, false, u"<", u">", u"a", u"a>b"},
+      {u"", true, true, u"<", u">", u"", u""},           {u"<a>b", true, true, u"<", u">", u"a", u">b"},
+      {u"<a>b", false, true, u"<", u">", u"<a", u">b"},  {u"<a>b", true, false, u"<", u">", u"a", u"a>b"},
       {u"<>ab", true, true, u"<", u">", u">ab", u">ab"},  // the second delimiter at the start
       {u"<ab", true, true, u"<", u">", u"ab", u"ab"},     // no second delimiter
       {u"a>b", true, true, u"<", u">", u"a", u">b"},      // no first delimiter in front
-      {u"a>b", true, true, u"", u"", u"a>b", u"a>b"},
-      {u"[[a]]b", true, true, u"[[", u"]]", u"a", u"]]b"},
+      {u"a>b", true, true, u"", u"", u"a>b", u"a>b"},    {u"[[a]]b", true, true, u"[[", u"]]", u"a", u"]]b"},
   };
   for (const Case& c : cases) {
     std::u16string source = c.source;
@@ -417,9 +412,9 @@ TEST(FDMiscFields, GetFirstValueAfterDelimiter) {
   };
   for (const Case& c : cases) {
     std::u16string source = c.source;
-    EXPECT_EQ(TFDMisc::get_FirstValue_AfterDelimiter(source, c.firstIsEmpty, c.deleteDelimiter, c.deleteData,
-                                                     c.delimiters),
-              c.value)
+    EXPECT_EQ(
+        TFDMisc::get_FirstValue_AfterDelimiter(source, c.firstIsEmpty, c.deleteDelimiter, c.deleteData, c.delimiters),
+        c.value)
         << show(c.source);
     EXPECT_EQ(source, c.rest) << show(c.source);
   }
@@ -515,10 +510,20 @@ TEST_F(FDMiscSpecialSymbols, InputEscapes) {
   const std::u16string e(1, ESC);
   const Case cases[] = {
       // Named control characters, in any case.
-      {u"[LF]", u"\n"}, {u"[\\N]", u"\n"}, {u"[lf]", u"\n"}, {u"[\\n]", u"\n"},
-      {u"[TAB]", u"\t"}, {u"[HT]", u"\t"}, {u"[\\T]", u"\t"}, {u"[tab]", u"\t"},
-      {u"[CR]", u"\r"}, {u"[\\R]", u"\r"}, {u"[cr]", u"\r"},
-      {u"[NEW LINE]", u"\r\n"}, {u"[LINE BREAK]", u"\r\n"}, {u"[Line Break]", u"\r\n"},
+      {u"[LF]", u"\n"},
+      {u"[\\N]", u"\n"},
+      {u"[lf]", u"\n"},
+      {u"[\\n]", u"\n"},
+      {u"[TAB]", u"\t"},
+      {u"[HT]", u"\t"},
+      {u"[\\T]", u"\t"},
+      {u"[tab]", u"\t"},
+      {u"[CR]", u"\r"},
+      {u"[\\R]", u"\r"},
+      {u"[cr]", u"\r"},
+      {u"[NEW LINE]", u"\r\n"},
+      {u"[LINE BREAK]", u"\r\n"},
+      {u"[Line Break]", u"\r\n"},
       // Every printer escape.
       {u"[1B!08]", e + u"!\b"},
       {u"[1B 10]", e + u" 16"},
@@ -540,18 +545,34 @@ TEST_F(FDMiscSpecialSymbols, InputEscapes) {
       {u"[1B!1BE]", e + u"!" + std::u16string(1, ESC)},
       {u"[X1BE01]", e + u"E224"},
       // Tokens too short for their bytes give what the token holds.
-      {u"[1B!]", e + u"!"}, {u"[1B!0]", e + u"!"}, {u"[1BE]", e + u"E"},
-      {u"[1B$01]", e + u"$\x01"}, {u"[1B$010]", e + u"$\x01"}, {u"[1B ]", e + u" "},
+      {u"[1B!]", e + u"!"},
+      {u"[1B!0]", e + u"!"},
+      {u"[1BE]", e + u"E"},
+      {u"[1B$01]", e + u"$\x01"},
+      {u"[1B$010]", e + u"$\x01"},
+      {u"[1B ]", e + u" "},
       // Hex escapes of three characters.
-      {u"[\\1F]", u"\x1F"}, {u"[\\20]", u" "}, {u"[\\00]", std::u16string(1, u'\0')}, {u"[\\41]", u""},
-      {u"[abc]", u""}, {u"[[LF]", u""},
+      {u"[\\1F]", u"\x1F"},
+      {u"[\\20]", u" "},
+      {u"[\\00]", std::u16string(1, u'\0')},
+      {u"[\\41]", u""},
+      {u"[abc]", u""},
+      {u"[[LF]", u""},
       // Other tokens stay, without their brackets.
-      {u"[HELLO]", u"HELLO"}, {u"[ab]", u"ab"}, {u"[]", u""}, {u"[a\\nb]", u"a\nb"},
+      {u"[HELLO]", u"HELLO"},
+      {u"[ab]", u"ab"},
+      {u"[]", u""},
+      {u"[a\\nb]", u"a\nb"},
       // Text outside brackets; backslash letters anywhere in the text.
-      {u"plain", u"plain"}, {u"a\\nb\\Nc", u"a\nb\nc"}, {u"\\t\\T\\r\\R", u"\t\t\r\r"}, {u"a]b", u"a]b"},
+      {u"plain", u"plain"},
+      {u"a\\nb\\Nc", u"a\nb\nc"},
+      {u"\\t\\T\\r\\R", u"\t\t\r\r"},
+      {u"a]b", u"a]b"},
       {u"[LF]abc[1B!08]", u"\nabc" + e + u"!\b"},
       // An unclosed bracket: the rest as it stands.
-      {u"ab[LF", u"ab[LF"}, {u"ab[c\\n", u"ab[c\n"}, {u"[", u"["},
+      {u"ab[LF", u"ab[LF"},
+      {u"ab[c\\n", u"ab[c\n"},
+      {u"[", u"["},
       // Bytes of a printer escape are device data: never taken for a backslash letter.
       {u"[1B\\6E00]", e + u"\\n" + std::u16string(1, u'\0')},
       {u"[1BJ5C]n", e + u"J\\n"},
@@ -568,14 +589,37 @@ TEST_F(FDMiscSpecialSymbols, OneControlCharacterValue) {
     std::u16string value, result;
   };
   const Case cases[] = {
-      {u"LF", u"\n"}, {u"\\N", u"\n"}, {u"#10", u"\n"}, {u"[LF]", u"\n"}, {u"[\\N]", u"\n"},
-      {u"TAB", u"\t"}, {u"HT", u"\t"}, {u"\\T", u"\t"}, {u"#9", u"\t"}, {u"[TAB]", u"\t"},
-      {u"[HT]", u"\t"}, {u"[\\T]", u"\t"},
-      {u"CR", u"\r"}, {u"\\R", u"\r"}, {u"#13", u"\r"}, {u"[CR]", u"\r"}, {u"[\\R]", u"\r"},
-      {u"NEW LINE", u"\r\n"}, {u"LINE BREAK", u"\r\n"}, {u"[NEW LINE]", u"\r\n"}, {u"[LINE BREAK]", u"\r\n"},
-      {u"lf", u"\n"}, {u"[new line]", u"\r\n"}, {u"[ht]", u"\t"},
-      {u"abc", u"abc"}, {u"#10 ", u"#10 "}, {u"#11", u"#11"}, {u"", u""}, {u",", u","},
-      {u"a\\nb", u"a\nb"}, {u"x\\T", u"x\t"},
+      {u"LF", u"\n"},
+      {u"\\N", u"\n"},
+      {u"#10", u"\n"},
+      {u"[LF]", u"\n"},
+      {u"[\\N]", u"\n"},
+      {u"TAB", u"\t"},
+      {u"HT", u"\t"},
+      {u"\\T", u"\t"},
+      {u"#9", u"\t"},
+      {u"[TAB]", u"\t"},
+      {u"[HT]", u"\t"},
+      {u"[\\T]", u"\t"},
+      {u"CR", u"\r"},
+      {u"\\R", u"\r"},
+      {u"#13", u"\r"},
+      {u"[CR]", u"\r"},
+      {u"[\\R]", u"\r"},
+      {u"NEW LINE", u"\r\n"},
+      {u"LINE BREAK", u"\r\n"},
+      {u"[NEW LINE]", u"\r\n"},
+      {u"[LINE BREAK]", u"\r\n"},
+      {u"lf", u"\n"},
+      {u"[new line]", u"\r\n"},
+      {u"[ht]", u"\t"},
+      {u"abc", u"abc"},
+      {u"#10 ", u"#10 "},
+      {u"#11", u"#11"},
+      {u"", u""},
+      {u",", u","},
+      {u"a\\nb", u"a\nb"},
+      {u"x\\T", u"x\t"},
   };
   for (const Case& c : cases) EXPECT_EQ(TFDMisc::prepare_SpecialSymbol(c.value), c.result) << show(c.value);
 }
@@ -613,8 +657,9 @@ TEST_F(FDMiscSpecialSymbols, ArbitraryInputNeverBreaksAnything) {
     TFDMisc::get_Value_BetweenDelimiters(source, true, true, u"[", u"]");
     source = text;
     TFDMisc::get_Value_Before(source, u"||", true, u"[]");
-    EXPECT_LE(TFDMisc::padString(text, text.substr(0, 2), static_cast<int>(next() % 40) - 5, TPadCase(round % 3)).size(),
-              std::max<std::size_t>(text.size(), 35));
+    EXPECT_LE(
+        TFDMisc::padString(text, text.substr(0, 2), static_cast<int>(next() % 40) - 5, TPadCase(round % 3)).size(),
+        std::max<std::size_t>(text.size(), 35));
     source = text;
     try {
       TFDMisc::HexToLongWord(source);

@@ -55,7 +55,6 @@ class AlertCapture {
   platform::AlertSink previous_;
 };
 
-inline constexpr char16_t kNoContainerText[] =
-    u"Error container component not assigned. Please assign this component!";
+inline constexpr char16_t kNoContainerText[] = u"Error container component not assigned. Please assign this component!";
 
 }  // namespace varnik::device::connector_testing

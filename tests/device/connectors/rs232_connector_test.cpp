@@ -105,8 +105,7 @@ TEST_F(Rs232Test, OneExchangeOverThePseudoTerminal) {
   ASSERT_EQ(rs.writeBuffer(request.data(), static_cast<std::uint32_t>(request.size())), request.size());
   EXPECT_EQ(owner.code(), 0);
 
-  const std::string expected =
-      codec::build_answer(sim::Format::Type1, 0x20, 0x21, "OK", std::string(6, '\x80'));
+  const std::string expected = codec::build_answer(sim::Format::Type1, 0x20, 0x21, "OK", std::string(6, '\x80'));
   std::string answer;
   for (std::size_t i = 0; i < expected.size(); ++i) {
     std::uint8_t b = 0;
@@ -220,12 +219,9 @@ TEST(ConnectorGuard, MissingContainerOrUtilityRefusesEveryOperation) {
   TestOwner owner;
   TRS232Connector rs(&owner);
   const std::pair<const char*, std::function<std::int32_t()>> operations[] = {
-      {"open", [&] { return rs.openConnection(); }},
-      {"close", [&] { return rs.closeConnection(); }},
-      {"clear", [&] { return rs.clearIOBuffers(); }},
-      {"dtr", [&] { return rs.set_DTRState(true); }},
-      {"rts", [&] { return rs.set_RTSState(true); }},
-      {"timeouts", [&] { return rs.set_TimeoutValues(1, 1, 1, 1, 1); }},
+      {"open", [&] { return rs.openConnection(); }},  {"close", [&] { return rs.closeConnection(); }},
+      {"clear", [&] { return rs.clearIOBuffers(); }}, {"dtr", [&] { return rs.set_DTRState(true); }},
+      {"rts", [&] { return rs.set_RTSState(true); }}, {"timeouts", [&] { return rs.set_TimeoutValues(1, 1, 1, 1, 1); }},
   };
   for (const auto& [name, op] : operations) {
     SCOPED_TRACE(name);

@@ -160,7 +160,8 @@ TEST_F(TcpIpTest, ClearDropsWhatHasArrived) {
 TEST_F(TcpIpTest, PeerCloseIsAFailedReadAndTheConnectionEnds) {
   ASSERT_EQ(tcp.openConnection(), 0);
   ASSERT_TRUE(device.wait_for_frames(0, std::chrono::milliseconds(10)));
-  for (int i = 0; i < 100 && !device.tcp_client_connected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 100 && !device.tcp_client_connected(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   device.close_tcp_client();
   std::uint8_t b = 0;
   std::uint32_t count = 0;

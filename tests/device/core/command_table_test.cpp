@@ -52,19 +52,31 @@ TEST_F(CommandTable, CommandBuildersNameTheirItems) {
     bool visible;
   };
   const Case cases[] = {
-      {"Numbers", [](TFiscalDevice& d) { return d.add_DDCommand(48, 1, 2); },
-       {48, 1, 2, u"command48Variant1Version2", u"", u"", u""}, true},
+      {"Numbers",
+       [](TFiscalDevice& d) { return d.add_DDCommand(48, 1, 2); },
+       {48, 1, 2, u"command48Variant1Version2", u"", u"", u""},
+       true},
       // The name shows the numbers as given; the item keeps their low 16 bits.
-      {"NumbersCut", [](TFiscalDevice& d) { return d.add_DDCommand(65536 + 48, 65537, -1); },
-       {48, 1, 65535, u"command65584Variant65537Version-1", u"", u"", u""}, true},
-      {"SecondName", [](TFiscalDevice& d) { return d.add_DDCommand(48, 0, 0, u"open"); },
-       {48, 0, 0, u"command48Variant0Version0", u"open", u"", u""}, true},
-      {"GroupBelow100", [](TFiscalDevice& d) { return d.add_DDCommand(5, u"Sale", u"Open", false); },
-       {5, 0, 0, u"05_Sale_Open", u"Sale_Open", u"Sale_Open", u"Sale"}, false},
-      {"GroupThirdWithUnderscore", [](TFiscalDevice& d) { return d.add_DDCommand(100, u"Sale", u"Sale_Open", true); },
-       {100, 0, 0, u"100_Sale_Sale_Open", u"Sale_Sale_Open", u"Sale_Open", u"Sale"}, true},
-      {"GroupWithNumbers", [](TFiscalDevice& d) { return d.add_DDCommand(53, 2, 1, u"Pay", u"Cash", true); },
-       {53, 2, 1, u"053_Pay_Cash", u"Pay_Cash", u"Pay_Cash", u"Pay"}, true},
+      {"NumbersCut",
+       [](TFiscalDevice& d) { return d.add_DDCommand(65536 + 48, 65537, -1); },
+       {48, 1, 65535, u"command65584Variant65537Version-1", u"", u"", u""},
+       true},
+      {"SecondName",
+       [](TFiscalDevice& d) { return d.add_DDCommand(48, 0, 0, u"open"); },
+       {48, 0, 0, u"command48Variant0Version0", u"open", u"", u""},
+       true},
+      {"GroupBelow100",
+       [](TFiscalDevice& d) { return d.add_DDCommand(5, u"Sale", u"Open", false); },
+       {5, 0, 0, u"05_Sale_Open", u"Sale_Open", u"Sale_Open", u"Sale"},
+       false},
+      {"GroupThirdWithUnderscore",
+       [](TFiscalDevice& d) { return d.add_DDCommand(100, u"Sale", u"Sale_Open", true); },
+       {100, 0, 0, u"100_Sale_Sale_Open", u"Sale_Sale_Open", u"Sale_Open", u"Sale"},
+       true},
+      {"GroupWithNumbers",
+       [](TFiscalDevice& d) { return d.add_DDCommand(53, 2, 1, u"Pay", u"Cash", true); },
+       {53, 2, 1, u"053_Pay_Cash", u"Pay_Cash", u"Pay_Cash", u"Pay"},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,7 +156,8 @@ void expectRows(const TIOParameters& rows, const std::vector<RowSpec>& spec) {
 
 const RowSpec kNameRow{u"Name", PT::ptString, {O::Presence, O::MinLength}, 1, 255, u"", u"", u"Date"};
 const RowSpec kErrorCode255{u"ErrorCode", PT::ptInteger, {O::Presence, O::ParamType}, 1, 11, u"-2147483648", u"0", u""};
-const RowSpec kErrorStatus{u"ErrorStatus", PT::ptString, {O::Presence, O::MaxLength, O::MinLength}, 1, 1, u"P", u"F", u""};
+const RowSpec kErrorStatus{u"ErrorStatus", PT::ptString, {O::Presence, O::MaxLength, O::MinLength}, 1, 1, u"P",
+                           u"F",           u""};
 
 RowSpec indexRow(std::u16string value) {
   return {u"Index", PT::ptInteger, {O::ParamType, O::UpperLimit, O::LowLimit}, 1, 11, u"0", u"2147483647", value};
@@ -154,9 +167,15 @@ TEST_F(CommandTable, Command255Rows) {
   // A negative index still gives all rows, with an empty index.
   ASSERT_TRUE(dev.add_Read_255_ErrCode(u"Date", -1, PT::ptInteger, u"1", u"9", true));
   expectRows(last().iParams(), {kNameRow, indexRow(u""), {u"Value", PT::ptString, {}, 0, 11, u"", u"", u""}});
-  expectRows(last().oParams(),
-             {kErrorCode255,
-              {u"VarValue", PT::ptInteger, {O::Presence, O::ParamType, O::UpperLimit, O::LowLimit}, 0, 65535, u"1", u"9", u""}});
+  expectRows(last().oParams(), {kErrorCode255,
+                                {u"VarValue",
+                                 PT::ptInteger,
+                                 {O::Presence, O::ParamType, O::UpperLimit, O::LowLimit},
+                                 0,
+                                 65535,
+                                 u"1",
+                                 u"9",
+                                 u""}});
 
   // A text value has no limits.
   ASSERT_TRUE(dev.add_Read_255_ErrStatus(u"Date", 7, PT::ptString, u"1", u"9", false));
@@ -164,20 +183,29 @@ TEST_F(CommandTable, Command255Rows) {
   expectRows(last().oParams(), {kErrorStatus, {u"VarValue", PT::ptString, {}, 0, 65535, u"", u"", u""}});
 
   ASSERT_TRUE(dev.add_Read_255_ErrCode_ex01(true, u"G", u"Date", 2, PT::ptRealForCurrency, u"0", u"5"));
-  expectRows(last().iParams(), {{u"variable_Name", PT::ptString, {O::Presence, O::MinLength}, 1, 255, u"", u"", u"Date"},
-                                indexRow(u"2"),
-                                {u"input_Value", PT::ptString, {}, 0, 11, u"", u"", u""}});
+  expectRows(last().iParams(),
+             {{u"variable_Name", PT::ptString, {O::Presence, O::MinLength}, 1, 255, u"", u"", u"Date"},
+              indexRow(u"2"),
+              {u"input_Value", PT::ptString, {}, 0, 11, u"", u"", u""}});
   expectRows(last().oParams(), {kErrorCode255,
-                                {u"output_Value", PT::ptRealForCurrency, {O::ParamType, O::UpperLimit, O::LowLimit},
-                                 0, 65535, u"0", u"5", u""}});
+                                {u"output_Value",
+                                 PT::ptRealForCurrency,
+                                 {O::ParamType, O::UpperLimit, O::LowLimit},
+                                 0,
+                                 65535,
+                                 u"0",
+                                 u"5",
+                                 u""}});
 
   ASSERT_TRUE(dev.add_Write_255_ErrStatus(u"Date", 4, u"010126", PT::ptString, u"a", u"z", 6, 8, {O::MaxLength}));
-  expectRows(last().iParams(), {kNameRow, indexRow(u"4"), {u"Value", PT::ptString, {O::MaxLength}, 6, 8, u"a", u"z", u"010126"}});
+  expectRows(last().iParams(),
+             {kNameRow, indexRow(u"4"), {u"Value", PT::ptString, {O::MaxLength}, 6, 8, u"a", u"z", u"010126"}});
   expectRows(last().oParams(), {kErrorStatus});
 
   // The other two writes: the same input rows, the device's code out.
   ASSERT_TRUE(dev.add_Write_255(u"Date", 5, u"0101", PT::ptInteger, u"1", u"9999", 1, 4, {O::LowLimit}));
-  expectRows(last().iParams(), {kNameRow, indexRow(u"5"), {u"Value", PT::ptInteger, {O::LowLimit}, 1, 4, u"1", u"9999", u"0101"}});
+  expectRows(last().iParams(),
+             {kNameRow, indexRow(u"5"), {u"Value", PT::ptInteger, {O::LowLimit}, 1, 4, u"1", u"9999", u"0101"}});
   expectRows(last().oParams(), {kErrorCode255});
   ASSERT_TRUE(dev.add_Write_255_ErrCode_ex01(false, u"G", u"Date", 6, u"x", PT::ptString, u"", u"", 0, 3, {}));
   expectRows(last().iParams(), {kNameRow, indexRow(u"6"), {u"Value", PT::ptString, {}, 0, 3, u"", u"", u"x"}});
@@ -185,19 +213,32 @@ TEST_F(CommandTable, Command255Rows) {
 
   TCommandsItem& plain = (dev.add_DDCommand(48, 0, 0), last());
   ASSERT_TRUE(dev.add_ErrorCode(&plain));
-  expectRows(plain.oParams(), {{u"ErrorCode", PT::ptInteger, {O::Presence, O::ParamType, O::UpperLimit, O::LowLimit},
-                                1, 11, u"-2147483648", u"2147483647", u""}});
+  expectRows(plain.oParams(), {{u"ErrorCode",
+                                PT::ptInteger,
+                                {O::Presence, O::ParamType, O::UpperLimit, O::LowLimit},
+                                1,
+                                11,
+                                u"-2147483648",
+                                u"2147483647",
+                                u""}});
   EXPECT_FALSE(dev.add_ErrorCode(nullptr));
 }
 
 TEST_F(CommandTable, RowBuilders) {
   dev.add_DDCommand(48, 0, 0);
   TCommandsItem& c = last();
-  ASSERT_TRUE(dev.add_DDParam(&c, {.list = TParamCase::inputParam, .name = u"In", .value = u"v", .type = PT::ptInteger,
-                                   .lowLimit = u"1", .upperLimit = u"9", .minLength = 2, .maxLength = 3,
-                                   .checks = {O::LowLimit}, .valueLength = 7,
-                                   .delimiter = {.type = TDelimiterType::SomeText, .value = u"##", .position = 4,
-                                                 .length = 2}}));
+  ASSERT_TRUE(dev.add_DDParam(
+      &c, {.list = TParamCase::inputParam,
+           .name = u"In",
+           .value = u"v",
+           .type = PT::ptInteger,
+           .lowLimit = u"1",
+           .upperLimit = u"9",
+           .minLength = 2,
+           .maxLength = 3,
+           .checks = {O::LowLimit},
+           .valueLength = 7,
+           .delimiter = {.type = TDelimiterType::SomeText, .value = u"##", .position = 4, .length = 2}}));
   const TIOItem& in = c.iParams().Items(0);
   EXPECT_EQ(in.Value(), u"v");
   EXPECT_EQ(in.Length(), 7);
@@ -210,12 +251,17 @@ TEST_F(CommandTable, RowBuilders) {
   // The packed outputs go to the output list with their packing; a row may put its
   // delimiter before the value.
   constexpr auto kBefore = TDelimiterPositionStyle::BeforeParameter;
-  ASSERT_TRUE(dev.add_DDParam(&c, {.list = TParamCase::pedalOutput_FirstSymbol, .name = u"Flag", .minLength = 1,
-                                   .maxLength = 1, .delimiter = {.relativePosition = kBefore, .value = u","}}));
-  ASSERT_TRUE(dev.add_DDParam(&c, {.list = TParamCase::pedalOutput_RestData, .name = u"Rest", .maxLength = 9,
+  ASSERT_TRUE(dev.add_DDParam(&c, {.list = TParamCase::pedalOutput_FirstSymbol,
+                                   .name = u"Flag",
+                                   .minLength = 1,
+                                   .maxLength = 1,
                                    .delimiter = {.relativePosition = kBefore, .value = u","}}));
-  ASSERT_TRUE(dev.add_DDParam(&c, {.list = TParamCase::outputParam, .name = u"Out", .maxLength = 9,
-                                   .delimiter = {.value = u","}}));
+  ASSERT_TRUE(dev.add_DDParam(&c, {.list = TParamCase::pedalOutput_RestData,
+                                   .name = u"Rest",
+                                   .maxLength = 9,
+                                   .delimiter = {.relativePosition = kBefore, .value = u","}}));
+  ASSERT_TRUE(dev.add_DDParam(
+      &c, {.list = TParamCase::outputParam, .name = u"Out", .maxLength = 9, .delimiter = {.value = u","}}));
   ASSERT_EQ(c.oParams().Count(), 3);
   EXPECT_EQ(c.oParams().Items(0).Properties().PedalData(), TPedalOutputCase::pedalDataAsFirstSymbol);
   EXPECT_EQ(c.oParams().Items(1).Properties().PedalData(), TPedalOutputCase::pedalDataAsRestData);
@@ -321,8 +367,8 @@ TEST(CommandTableExecute, FoundCommandRunsAgainstTheDevice) {
   TFiscalDevice& dev = rig.dev();
   ASSERT_TRUE(dev.add_DDCommand(0x31, u"Sale", u"Text", true));
   TCommandsItem& c = dev.dd().cmds().Items(0);
-  ASSERT_TRUE(dev.add_DDParam(&c, {.name = u"Text", .value = u"Bread", .minLength = 1, .maxLength = 32,
-                                   .checks = {O::Presence}}));
+  ASSERT_TRUE(dev.add_DDParam(
+      &c, {.name = u"Text", .value = u"Bread", .minLength = 1, .maxLength = 32, .checks = {O::Presence}}));
   ASSERT_TRUE(dev.add_ErrorCode(&c));
   ASSERT_TRUE(dev.add_DDParam(&c, {.list = TParamCase::outputParam, .name = u"Echo", .maxLength = 64}));
 

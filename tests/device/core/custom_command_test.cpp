@@ -86,8 +86,8 @@ TEST_P(CustomCommand, FirstFieldIsTheDevicesErrorCode) {
   ASSERT_TRUE(rig.command(0x4A));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string status = c.statusError ? bytes({0xA0, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80})
-                                             : std::string(8, '\x80');
+    const std::string status =
+        c.statusError ? bytes({0xA0, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80}) : std::string(8, '\x80');
     rig.sim().set_handler([&](std::uint16_t, const std::string&) { return sim::Reply(c.answer, status); });
     if (c.fault) rig.sim().push_fault(*c.fault);
     EXPECT_EQ(rig.command(0x33, u"x"), c.result);
@@ -290,9 +290,8 @@ TEST_P(InfoAfterConnect, CommandKeepsItsFrameAndSequenceNumber) {
   const std::uint8_t outerSeq = dev.seqNumber();
   std::vector<std::u16string> sentFrames;
   dev.OnSendCommand = [&](TFiscalDevice*, bool, std::int64_t, const std::u16string&, const std::u16string& header,
-                          const std::u16string& data, const std::u16string& footer, auto&&...) {
-    sentFrames.push_back(header + data + footer);
-  };
+                          const std::u16string& data, const std::u16string& footer,
+                          auto&&...) { sentFrames.push_back(header + data + footer); };
 
   std::u16string out;
   ASSERT_TRUE(rig.command(0x31, u"sale", &out));

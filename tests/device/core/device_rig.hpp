@@ -24,18 +24,16 @@ namespace varnik::device::testing {
 
 using sim::Transport;
 
-inline constexpr int kComPort = 47;               // VARNIK_COM47 names the simulator's pty
+inline constexpr int kComPort = 47;                 // VARNIK_COM47 names the simulator's pty
 inline constexpr std::uint32_t kByteLimitMs = 300;  // exit-by-time per byte
-inline constexpr int kConnectorReadMs = 100;      // the connectors' own read time-out
+inline constexpr int kConnectorReadMs = 100;        // the connectors' own read time-out
 
 inline sim::Format simFormat(TPacketFormat f) {
   return f == TPacketFormat::protocol_Type1 ? sim::Format::Type1 : sim::Format::Type2;
 }
 
 inline const char* transportName(Transport t) { return t == Transport::Tcp ? "Tcp" : "Pty"; }
-inline const char* formatName(TPacketFormat f) {
-  return f == TPacketFormat::protocol_Type1 ? "Type1" : "Type2";
-}
+inline const char* formatName(TPacketFormat f) { return f == TPacketFormat::protocol_Type1 ? "Type1" : "Type2"; }
 
 // What one OnReceiveAnswer reported, with the code the attempt left.
 struct AnswerEvent {
@@ -134,9 +132,9 @@ class DeviceRig {
 // One scripted answer of the device: its data field (and status bytes of its own, when
 // given), or nothing at all, so that the exchange times out.
 struct Scripted {
-  Scripted(sim::Reply r) : reply(std::move(r)) {}                // NOLINT: implicit on purpose
+  Scripted(sim::Reply r) : reply(std::move(r)) {}                     // NOLINT: implicit on purpose
   Scripted(std::string data) : reply(sim::Reply(std::move(data))) {}  // NOLINT
-  Scripted(const char* data) : reply(sim::Reply(data)) {}           // NOLINT
+  Scripted(const char* data) : reply(sim::Reply(data)) {}             // NOLINT
   static Scripted silence() {
     Scripted s{sim::Reply{}};
     s.reply.reset();
@@ -164,9 +162,9 @@ class ScriptedDevice {
   explicit ScriptedDevice(DeviceRig& rig) : rig_(rig) {
     rig.dev().set_repeatCount(1);
     rig.activateSniffer();
-    rig.dev().OnSendCommand = [this](TFiscalDevice* d, bool, std::int64_t, const std::u16string&,
+    rig.dev().OnSendCommand = [this](TFiscalDevice* d, bool, std::int64_t, const std::u16string&, const std::u16string&,
                                      const std::u16string&, const std::u16string&, const std::u16string&,
-                                     const std::u16string&, const std::u16string&, const std::u16string& command) {
+                                     const std::u16string&, const std::u16string& command) {
       ++sends_;
       if (command != kStatusCommandText) states_.push_back({0, {}, d->delimitersList.items(), d->ocoecModeOn()});
     };

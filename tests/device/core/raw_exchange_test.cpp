@@ -24,7 +24,8 @@ TEST_P(RawExchange, AnswerEndsAsItsHeaderSays) {
   };
   const Case cases[] = {
       // The first 0x00 after the payload ends the answer.
-      {"ClosingZero", raw_frame(0xAB, 0xCD, "hello") + std::string("\0tail", 5), "abcd0005hello" + std::string(1, '\0')},
+      {"ClosingZero", raw_frame(0xAB, 0xCD, "hello") + std::string("\0tail", 5),
+       "abcd0005hello" + std::string(1, '\0')},
       // A zero inside the payload does not end it.
       {"ZeroInPayload", raw_frame(0x01, 0x02, std::string("a\0b", 3)) + std::string(1, '\0'),
        "01020003a" + std::string("\0b\0", 3)},

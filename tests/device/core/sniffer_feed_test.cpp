@@ -68,14 +68,13 @@ class SnifferFeed : public ::testing::TestWithParam<Transport> {
 
   static std::u16string row(const char16_t* repeat, const char16_t* type, const char16_t* kind,
                             const std::u16string& tail) {
-    return std::u16string(u"[0][Repeat count = ") + repeat + u"][Command = 48][Date time = " + kTime +
-           u"][Type = " + type + u"][" + kind + u"]" + tail;
+    return std::u16string(u"[0][Repeat count = ") + repeat + u"][Command = 48][Date time = " + kTime + u"][Type = " +
+           type + u"][" + kind + u"]" + tail;
   }
 
   static constexpr const char16_t* kTime = u"14.03.2026 09:26:53:589";
   static constexpr const char16_t* kRequestHex = u"01 26 20 30 41 42 05 30 30 3F 3E 03 ";
-  static constexpr const char16_t* kAnswerHex =
-      u"01 2D 20 30 4F 4B 04 80 80 80 80 80 80 05 30 34 32 30 03 ";
+  static constexpr const char16_t* kAnswerHex = u"01 2D 20 30 4F 4B 04 80 80 80 80 80 80 05 30 34 32 30 03 ";
 
   FakeClock clock{kLocal, FakeClock::Monotonic::real};
   std::filesystem::path folder;
@@ -133,10 +132,11 @@ TEST_P(SnifferFeed, EachAttemptHasItsOwnRows) {
   ASSERT_TRUE(rig.run(0x30, "AB"));
   const std::string t = platform::toUtf8(kTime) + ":";
   auto line = [&](const std::u16string& r) { return t + platform::toUtf8(r) + "\r\n"; };
-  EXPECT_EQ(logFile(), line(row(u"1", u"Request", u"text", u"AB")) + line(row(u"1", u"Request", u"hex ", kRequestHex)) +
-                           line(row(u"1", u"Answer ", u"text", u"")) + line(row(u"1", u"Answer ", u"hex ", u"15 ")) +
-                           line(row(u"2", u"Request", u"text", u"AB")) + line(row(u"2", u"Request", u"hex ", kRequestHex)) +
-                           line(row(u"2", u"Answer ", u"text", u"OK")) + line(row(u"2", u"Answer ", u"hex ", kAnswerHex)));
+  EXPECT_EQ(logFile(),
+            line(row(u"1", u"Request", u"text", u"AB")) + line(row(u"1", u"Request", u"hex ", kRequestHex)) +
+                line(row(u"1", u"Answer ", u"text", u"")) + line(row(u"1", u"Answer ", u"hex ", u"15 ")) +
+                line(row(u"2", u"Request", u"text", u"AB")) + line(row(u"2", u"Request", u"hex ", kRequestHex)) +
+                line(row(u"2", u"Answer ", u"text", u"OK")) + line(row(u"2", u"Answer ", u"hex ", kAnswerHex)));
   ASSERT_EQ(received.size(), 2u);
   EXPECT_FALSE(received[0].success);
   EXPECT_EQ(received[0].header, u"");  // the refusal byte is not part of a frame

@@ -49,9 +49,8 @@ TEST(TwoDevices, RunOnTwoThreadsWithoutSharingTheirState) {
     platform::formatSettings().ShortDateFormat = u"dd/mm/yyyy";
     rig.dev().OnSendCommand = [&](TFiscalDevice*, bool, std::int64_t, const std::u16string&, const std::u16string&,
                                   const std::u16string&, const std::u16string&, const std::u16string&,
-                                  const std::u16string& time, const std::u16string&) {
-      outcomes[index].lastTime = time;
-    };
+                                  const std::u16string& time,
+                                  const std::u16string&) { outcomes[index].lastTime = time; };
     for (int i = 0; i < kCommands; ++i) {
       const std::u16string input = platform::intToStr(index * 1000 + i);
       std::u16string out;

@@ -24,9 +24,9 @@ using Opt = TCheckParamOption;
 using Type = TParameterType;
 
 struct ParamDef {
-  ParamDef(Type type = Type::ptString, TCheckOptions options = {}, std::u16string value = u"",
-            std::u16string low = u"", std::u16string up = u"", std::uint16_t minLength = 1,
-            std::uint16_t maxLength = 255, std::vector<std::u16string> allowed = {})
+  ParamDef(Type type = Type::ptString, TCheckOptions options = {}, std::u16string value = u"", std::u16string low = u"",
+           std::u16string up = u"", std::uint16_t minLength = 1, std::uint16_t maxLength = 255,
+           std::vector<std::u16string> allowed = {})
       : type(type),
         options(options),
         value(std::move(value)),
@@ -117,13 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
     Codes, InputCheckTest,
     ::testing::Values(
         InputCase{"EmptyWithPresence", {Type::ptInteger, {Opt::Presence}, u""}, -10500},
-        InputCase{"EmptyWithoutPresenceSkipsEveryCheck",
-                  {Type::ptInteger,
-                   {Opt::ParamType, Opt::UpperLimit, Opt::LowLimit, Opt::EnumeratedList},
-                   u"",
-                   u"5",
-                   u"1"},
-                  0},
+        InputCase{
+            "EmptyWithoutPresenceSkipsEveryCheck",
+            {Type::ptInteger, {Opt::ParamType, Opt::UpperLimit, Opt::LowLimit, Opt::EnumeratedList}, u"", u"5", u"1"},
+            0},
         InputCase{"IntegerNotANumber", {Type::ptInteger, kType, u"12a"}, -10510},
         InputCase{"IntegerBeyond32Bits", {Type::ptInteger, kType, u"2147483648"}, -10510},
         InputCase{"IntegerUpperLimitTakes64Bits", {Type::ptInteger, kUpper, u"2147483648", u"", u"3000000000"}, 0},
@@ -137,9 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"CurrencyAboveLimit", {Type::ptRealForCurrency, kUpper, u"10.01", u"", u"10"}, -10506},
         InputCase{"CurrencyBelowLimit", {Type::ptRealForCurrency, kLow, u"0.99", u"1.00"}, -10507},
         InputCase{"QuantityAnyDecimalsForType", {Type::ptRealForQuantity, kType, u"1.2345"}, 0},
-        InputCase{"QuantityFourDecimalsFailUpperLimit",
-                  {Type::ptRealForQuantity, kUpper, u"1.2345", u"", u"10"},
-                  -10505},
+        InputCase{
+            "QuantityFourDecimalsFailUpperLimit", {Type::ptRealForQuantity, kUpper, u"1.2345", u"", u"10"}, -10505},
         InputCase{"QuantityFourDecimalsFailLowLimit", {Type::ptRealForQuantity, kLow, u"1.2345", u"0"}, -10505},
         InputCase{"QuantityAboveLimit", {Type::ptRealForQuantity, kUpper, u"1.500", u"", u"1.000"}, -10508},
         InputCase{"QuantityBelowLimit", {Type::ptRealForQuantity, kLow, u"0.500", u"1"}, -10509},
@@ -286,8 +282,8 @@ TEST_F(CommandsOverPty, AnInputCheckFailureSendsNothing) {
 
 struct OutDef {
   OutDef(TDelimiterType type = TDelimiterType::Character,
-          TDelimiterPositionStyle where = TDelimiterPositionStyle::AfterParameter, std::u16string delimiter = u",",
-          int position = -1, int length = 1, TPedalOutputCase packed = TPedalOutputCase::noIndirectPedalData)
+         TDelimiterPositionStyle where = TDelimiterPositionStyle::AfterParameter, std::u16string delimiter = u",",
+         int position = -1, int length = 1, TPedalOutputCase packed = TPedalOutputCase::noIndirectPedalData)
       : type(type), where(where), delimiter(std::move(delimiter)), position(position), length(length), packed(packed) {}
   TDelimiterType type;
   TDelimiterPositionStyle where;
@@ -375,46 +371,43 @@ INSTANTIATE_TEST_SUITE_P(
                   {character(P::AfterParameter, u","), at(P::BeforeParameter, 1, 3)},
                   u"12,ABCDE",
                   {u"12", u"ABC"}},
-        SplitCase{"CharactersBeforeValues",
-                  kStd,
-                  {at(P::BeforeParameter, 1, 1), character(P::BeforeParameter, u";"),
-                   character(P::BeforeParameter, u";")},
-                  u";A;B",
-                  {u";", u"A", u"B"}},
-        SplitCase{"CharacterBeforeValueWithoutNextDelimiterTakesTheRest",
-                  kStd,
-                  {at(P::BeforeParameter, 1, 1), character(P::BeforeParameter, u";"),
-                   character(P::BeforeParameter, u";")},
-                  u";A",
-                  {u";", u"A", u""}},
+        SplitCase{
+            "CharactersBeforeValues",
+            kStd,
+            {at(P::BeforeParameter, 1, 1), character(P::BeforeParameter, u";"), character(P::BeforeParameter, u";")},
+            u";A;B",
+            {u";", u"A", u"B"}},
+        SplitCase{
+            "CharacterBeforeValueWithoutNextDelimiterTakesTheRest",
+            kStd,
+            {at(P::BeforeParameter, 1, 1), character(P::BeforeParameter, u";"), character(P::BeforeParameter, u";")},
+            u";A",
+            {u";", u"A", u""}},
         SplitCase{"TextsAfterValues",
                   kStd,
                   {text(P::AfterParameter, u"##", 2), text(P::AfterParameter, u"##", 2),
                    text(P::AfterParameter, u"##", 2), at(P::BeforeParameter, 1, 1)},
                   u"A##B##C",
                   {u"A", u"B", u"C", u""}},
-        SplitCase{"TextsBeforeValues",
-                  kStd,
-                  {text(P::BeforeParameter, u"##", 2), text(P::BeforeParameter, u"##", 2),
-                   at(P::BeforeParameter, 1, 1)},
-                  u"##A##B",
-                  {u"A", u"B", u""}},
-        SplitCase{"TextBeforeValueNotAtTheStart",
-                  kStd,
-                  {text(P::BeforeParameter, u"##", 2), text(P::BeforeParameter, u"##", 2),
-                   at(P::BeforeParameter, 1, 1)},
-                  u"X##A",
-                  {u"X", u"A", u""}},
+        SplitCase{
+            "TextsBeforeValues",
+            kStd,
+            {text(P::BeforeParameter, u"##", 2), text(P::BeforeParameter, u"##", 2), at(P::BeforeParameter, 1, 1)},
+            u"##A##B",
+            {u"A", u"B", u""}},
+        SplitCase{
+            "TextBeforeValueNotAtTheStart",
+            kStd,
+            {text(P::BeforeParameter, u"##", 2), text(P::BeforeParameter, u"##", 2), at(P::BeforeParameter, 1, 1)},
+            u"X##A",
+            {u"X", u"A", u""}},
         SplitCase{"WithoutParsing", TParsingCaseType::pct_WithoutParsing, {kField, kField}, u"A,B", {u"A,B", u""}},
         SplitCase{"Tavrun02", TParsingCaseType::pct_TAVRUN_02, {kField, kField}, u"F,12,34", {u"F", u"12,34"}},
         SplitCase{"Tavrun02FlagOnly", TParsingCaseType::pct_TAVRUN_02, {kField, kField}, u"F", {u"F", u""}},
         SplitCase{"Tavrun02Empty", TParsingCaseType::pct_TAVRUN_02, {kField, kField}, u"", {u"", u""}},
         SplitCase{"Tavrun02NoComma", TParsingCaseType::pct_TAVRUN_02, {kField, kField}, u"F1234", {u"F", u""}, -33028},
-        SplitCase{"Tavrun03",
-                  TParsingCaseType::pct_TAVRUN_03,
-                  {kField, kField, kField},
-                  u"P,12,34",
-                  {u"P", u"12", u"34"}},
+        SplitCase{
+            "Tavrun03", TParsingCaseType::pct_TAVRUN_03, {kField, kField, kField}, u"P,12,34", {u"P", u"12", u"34"}},
         SplitCase{"Tavrun03FewerOutputs", TParsingCaseType::pct_TAVRUN_03, {kField}, u"P,12,34", {u"P"}},
         SplitCase{"Tavrun03OneComma",
                   TParsingCaseType::pct_TAVRUN_03,
@@ -483,7 +476,8 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"Missing", {{Type::ptString, {Opt::Presence}, u""}}, -10524},
         OutputCase{"EmptyWithoutPresenceStillChecksTheType", {{Type::ptInteger, kType, u""}}, -10510},
         OutputCase{"WithoutTypeCheckNothingMore", {{Type::ptInteger, {Opt::UpperLimit}, u"99", u"", u"1"}}, 0},
-        OutputCase{"IntegerAboveLimit", {{Type::ptInteger, {Opt::ParamType, Opt::UpperLimit}, u"8", u"", u"7"}}, -10511},
+        OutputCase{
+            "IntegerAboveLimit", {{Type::ptInteger, {Opt::ParamType, Opt::UpperLimit}, u"8", u"", u"7"}}, -10511},
         OutputCase{"IntegerBelowLimit", {{Type::ptInteger, {Opt::ParamType, Opt::LowLimit}, u"6", u"7"}}, -10512},
         OutputCase{"TextTooLong", {{Type::ptString, {Opt::ParamType, Opt::MaxLength}, u"abc", u"", u"", 1, 2}}, -10502},
         OutputCase{"TextNotInList",
@@ -499,9 +493,8 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"ExchangeBelowLimit",
                    {{Type::ptRealForExchange, {Opt::ParamType, Opt::LowLimit}, u"0.1000", u"1"}},
                    -10509},
-        OutputCase{"LimitNotANumber",
-                   {{Type::ptRealForCurrency, {Opt::ParamType, Opt::LowLimit}, u"1.00", u"one"}},
-                   -10507}),
+        OutputCase{
+            "LimitNotANumber", {{Type::ptRealForCurrency, {Opt::ParamType, Opt::LowLimit}, u"1.00", u"one"}}, -10507}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- names and copies ----

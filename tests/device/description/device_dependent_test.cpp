@@ -43,10 +43,10 @@ TEST(DeviceDependentTest, CountryRule) {
     bool custom;
     int customCode;
   };
-  for (const Case& c : {Case{TSCountries::Georgia, 1251, true, 16}, Case{TSCountries::Bulgaria, 1251, false, 0},
-                        Case{TSCountries::Unknown, 1252, false, 0},
-                        Case{TSCountries::FederationBosniaAndHerzegovina, 1250, false, 0},
-                        Case{TSCountries::Albania, 1250, false, 0}}) {
+  for (const Case& c :
+       {Case{TSCountries::Georgia, 1251, true, 16}, Case{TSCountries::Bulgaria, 1251, false, 0},
+        Case{TSCountries::Unknown, 1252, false, 0}, Case{TSCountries::FederationBosniaAndHerzegovina, 1250, false, 0},
+        Case{TSCountries::Albania, 1250, false, 0}}) {
     TDeviceDependent dd;
     dd.set_CodePage(1250);
     dd.set_Country(c.country);
@@ -101,8 +101,7 @@ constexpr std::uint16_t kInfo = 90;
 // format over a pseudo-terminal, the second over a loopback TCP socket.
 struct InfoRig {
   explicit InfoRig(TPacketFormat format)
-      : rig(format == TPacketFormat::protocol_Type1 ? Transport::Pty : Transport::Tcp, format, kComPort),
-        device(rig) {
+      : rig(format == TPacketFormat::protocol_Type1 ? Transport::Pty : Transport::Tcp, format, kComPort), device(rig) {
     rig.dev().add_DefaultDelimiters();  // as the server does
     opened = rig.open();
   }
@@ -131,7 +130,7 @@ std::vector<std::u16string> sharpOf(const TI90& i) {
   return {i.shDTP(), i.shCCC(), i.shNNNNNN(), i.shDD(), i.shOMV(), i.shOBV(), i.shIBV(), i.shSN(), i.shHV(), i.shBLV()};
 }
 std::vector<std::u16string> plainOf(const TI90& i) {
-  return {i.DeviceName(), i.FirmwareRevision(), i.FirmwareDate(),  i.FirmwareTime(),
+  return {i.DeviceName(), i.FirmwareRevision(), i.FirmwareDate(), i.FirmwareTime(),
           i.CheckSum(),   i.SoftwareSwitches(), i.SerialNumber(), i.FiscalMemoryNumber()};
 }
 
@@ -145,7 +144,7 @@ TEST(DeviceInfoTest, FirstPacketFormatCutsThePlainAnswer) {
   ASSERT_TRUE(info.getFromDevice());
   EXPECT_EQ(sharpOf(info), kSharp);
   EXPECT_EQ(plainOf(info), (std::vector<std::u16string>{u"FP-01", u"1.05", u"12Jan24", u"10:30", u"ABCD", u"0011",
-                                                         u"SN123", u"FM,456"}));
+                                                        u"SN123", u"FM,456"}));
   const auto sent = host.device.sent();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].command, 90);
@@ -179,13 +178,12 @@ TEST(DeviceInfoTest, SecondPacketFormatSkipsTheErrorCodeField) {
   ASSERT_EQ(host.opened, 0);
   std::vector<std::u16string> extended = {u"0"};
   extended.insert(extended.end(), kSharp.begin(), kSharp.end());
-  host.device.play(kInfo,
-                   {joined(extended, u'\t'), "0\tFP-01\t1.05\t12Jan24\t10:30\tABCD\t0011\tSN123\tFM456\textra"});
+  host.device.play(kInfo, {joined(extended, u'\t'), "0\tFP-01\t1.05\t12Jan24\t10:30\tABCD\t0011\tSN123\tFM456\textra"});
   TI90& info = host.info();
   ASSERT_TRUE(info.getFromDevice());
   EXPECT_EQ(sharpOf(info), kSharp);
   EXPECT_EQ(plainOf(info), (std::vector<std::u16string>{u"FP-01", u"1.05", u"12Jan24", u"10:30", u"ABCD", u"0011",
-                                                         u"SN123", u"FM456"}));
+                                                        u"SN123", u"FM456"}));
   const auto sent = host.device.sent();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].data, "#\t");

@@ -154,8 +154,7 @@ TEST_F(StatusFile, SaveAndLoadKeepEachBitsFlagsForTheCaseInForce) {
     ASSERT_TRUE(other.loadFromFile(u"status.ini"));
     for (int b = 0; b < 6; ++b) {
       for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(other.get_sBytesCheckingFor(b, i, level), (b == 0 && i == 7) || (b == 3 && i == 0))
-            << b << "," << i;
+        EXPECT_EQ(other.get_sBytesCheckingFor(b, i, level), (b == 0 && i == 7) || (b == 3 && i == 0)) << b << "," << i;
       }
     }
     // The slot-1 text comes back in slot 0.

@@ -78,7 +78,7 @@ TEST(CustomCodePageTest, GeorgianLettersTakeTheBytesOfLowerCaseCyrillicIn1251) {
   const std::u16string toDevice = convert_ToCCP16(mixed, 16);
   std::string expected = "Aa1 ";
   for (int k = 0; k < 32; ++k) expected += static_cast<char>(0xE0 + k);
-  expected += '\xB8';  // lower-case io
+  expected += '\xB8';   // lower-case io
   expected += "\xC0?";  // upper-case A stays; U+0450 is not in 1251
   expected += "??";     // the neighbours of the Georgian run pass unchanged
   EXPECT_EQ(platform::CodePage::encode(toDevice, 1251), expected);

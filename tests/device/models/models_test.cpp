@@ -27,9 +27,7 @@ constexpr int kComPort = 65;  // VARNIK_COM65 names this file's pseudo-terminal
 std::string utf8(const std::u16string& s) { return platform::toUtf8(s); }
 
 // The fixture folder is this file's.
-std::filesystem::path fixture(const std::string& name) {
-  return std::filesystem::path(__FILE__).parent_path() / name;
-}
+std::filesystem::path fixture(const std::string& name) { return std::filesystem::path(__FILE__).parent_path() / name; }
 
 // What a model set up, as text: the settings, the table counts, and per status bit (byte.bit)
 // whether it is in use, its error flags for production, development and test, service and
@@ -309,8 +307,8 @@ TEST(ModelLink, ComesAndGoesWithTheDeviceComponent) {
 // fails at that step, the caller that assigned the device component sees it, and what was
 // done before the failing step stays while the lists are left as they were.
 TEST(ModelSetUp, FailedStepIsReported) {
-  const TFBA_ModelSpec sixBytes{u"SIX", TFiscalDeviceType::FiscalPrinter, fbaStatusBytes().first(6),
-                                fbaPCRRecords(), fbaProperties()};
+  const TFBA_ModelSpec sixBytes{u"SIX", TFiscalDeviceType::FiscalPrinter, fbaStatusBytes().first(6), fbaPCRRecords(),
+                                fbaProperties()};
   TFBA_Model model(nullptr, sixBytes);
   Device d;
   d.dirty();

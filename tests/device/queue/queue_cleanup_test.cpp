@@ -131,13 +131,27 @@ TEST_F(ErrorFile, RecordsAreAppendedAndStayInTheList) {
   EXPECT_EQ(lines[2], lines[4]);
   const TTQErrorsItem& command = host.queue.LastErrors().List().Items(0);
   const TTQErrorsItem& transaction = host.queue.LastErrors().List().Items(1);
-  std::vector<std::u16string> commandFields = {command.ID,    id,  command.eDateTime.text(), u"-101003",
-                                               command.ErrorMessage, host.item(id, 0).ID(), u"48", u"a",
-                                               u"-101003"};
+  std::vector<std::u16string> commandFields = {
+      command.ID, id,        command.eDateTime.text(), u"-101003", command.ErrorMessage, host.item(id, 0).ID(), u"48",
+      u"a",       u"-101003"};
   commandFields.insert(commandFields.end(), command.sb.begin(), command.sb.end());
-  const std::vector<std::u16string> transactionFields = {
-      transaction.ID, id, transaction.eDateTime.text(), u"-101003", transaction.ErrorMessage,
-      u"",            u"0", u"", u"", u"", u"", u"", u"", u"", u"", u"", u""};
+  const std::vector<std::u16string> transactionFields = {transaction.ID,
+                                                         id,
+                                                         transaction.eDateTime.text(),
+                                                         u"-101003",
+                                                         transaction.ErrorMessage,
+                                                         u"",
+                                                         u"0",
+                                                         u"",
+                                                         u"",
+                                                         u"",
+                                                         u"",
+                                                         u"",
+                                                         u"",
+                                                         u"",
+                                                         u"",
+                                                         u"",
+                                                         u""};
   platform::StringList fields;
   ASSERT_EQ(common::TFDMisc::fill_CSV_ToList(lines[1], &fields), 0);
   EXPECT_EQ(fields.items(), commandFields);
@@ -167,9 +181,10 @@ TEST_F(ErrorFile, QuotesAndDelimitersInValuesReadBackWhole) {
   for (int i = 0; i < records.Count(); ++i) {
     SCOPED_TRACE(i);
     const TTQErrorsItem& e = records.Items(i);
-    std::vector<std::u16string> expected = {e.ID,         e.HeaderID, e.eDateTime.text(),          platform::intToStr(e.ErrorCode),
-                                            e.ErrorMessage, e.ScriptID, platform::intToStr(e.CMD), e.Input,
-                                            e.Output};
+    std::vector<std::u16string> expected = {
+        e.ID,           e.HeaderID, e.eDateTime.text(),        platform::intToStr(e.ErrorCode),
+        e.ErrorMessage, e.ScriptID, platform::intToStr(e.CMD), e.Input,
+        e.Output};
     expected.insert(expected.end(), e.sb.begin(), e.sb.end());
     platform::StringList fields;
     ASSERT_EQ(common::TFDMisc::fill_CSV_ToList(lines[i + 1], &fields), 0);

@@ -17,8 +17,15 @@ TEST(QueueModel, SettingsAreKeptWithinTheirBounds) {
     std::int32_t given, threshold, global, limit;
   };
   const Case cases[] = {
-      {-5, 1, 1, 8}, {0, 1, 1, 8}, {3, 3, 3, 8}, {7, 7, 7, 8}, {200, 200, 200, 200},
-      {600, 600, 600, 600}, {1000, 600, 1000, 1000}, {2000, 600, 1440, 1000}, {5000, 600, 1440, 1000},
+      {-5, 1, 1, 8},
+      {0, 1, 1, 8},
+      {3, 3, 3, 8},
+      {7, 7, 7, 8},
+      {200, 200, 200, 200},
+      {600, 600, 600, 600},
+      {1000, 600, 1000, 1000},
+      {2000, 600, 1440, 1000},
+      {5000, 600, 1440, 1000},
   };
   for (const Case& c : cases) {
     TAutoDelete autoDelete;
@@ -71,15 +78,27 @@ TEST(QueueModel, NamedValuesOfNewHeadersAndItems) {
     std::u16string value;
   };
   const Value header[] = {
-      {u"ID", id},          {u"cdt", created},       {u"EDT", clock.at(10).text()},
-      {u"TxtStatus", u"Unprepared."}, {u"INTSTATUS", u"0"}, {u"STOPONFIRSTERROR", u"TRUE"},
-      {u"SCRIPTTYPE", u"1"}, {u"SCRIPTCOUNT", u"1"},   {u"INDEX", u"1"},
+      {u"ID", id},
+      {u"cdt", created},
+      {u"EDT", clock.at(10).text()},
+      {u"TxtStatus", u"Unprepared."},
+      {u"INTSTATUS", u"0"},
+      {u"STOPONFIRSTERROR", u"TRUE"},
+      {u"SCRIPTTYPE", u"1"},
+      {u"SCRIPTCOUNT", u"1"},
+      {u"INDEX", u"1"},
   };
   for (const Value& v : header) EXPECT_EQ(host.headerValue(id, v.name), v.value) << platform::toUtf8(v.name);
   const Value script[] = {
-      {u"ID", item},        {u"INPUT", u""},          {u"OUTPUT", u""},
-      {u"SB0", u"0"},       {u"sb7", u"0"},           {u"CDT", created},
-      {u"EDT", clock.at(60).text()}, {u"TXTSTATUS", u"Unprepared."}, {u"INTSTATUS", u"0"},
+      {u"ID", item},
+      {u"INPUT", u""},
+      {u"OUTPUT", u""},
+      {u"SB0", u"0"},
+      {u"sb7", u"0"},
+      {u"CDT", created},
+      {u"EDT", clock.at(60).text()},
+      {u"TXTSTATUS", u"Unprepared."},
+      {u"INTSTATUS", u"0"},
   };
   for (const Value& v : script) EXPECT_EQ(host.itemValue(id, 0, v.name), v.value) << platform::toUtf8(v.name);
 
@@ -135,9 +154,15 @@ TEST(QueueModel, PreparationChecksTheCommandNumber) {
     std::int32_t code;
   };
   const Case cases[] = {
-      {u"48", 0},           {u" 48 ,data", 0}, {u"65535,x", 0},
-      {u"0,x", kWrongItemInput}, {u",x", kWrongItemInput}, {u"   ", kWrongItemInput},
-      {u"-1", kWrongItemInput},  {u"4a,x", kWrongItemInput}, {u"65536,x", kWrongItemInput},  // no 16-bit command
+      {u"48", 0},
+      {u" 48 ,data", 0},
+      {u"65535,x", 0},
+      {u"0,x", kWrongItemInput},
+      {u",x", kWrongItemInput},
+      {u"   ", kWrongItemInput},
+      {u"-1", kWrongItemInput},
+      {u"4a,x", kWrongItemInput},
+      {u"65536,x", kWrongItemInput},  // no 16-bit command
   };
   QueueHost host;
   for (const Case& c : cases) {

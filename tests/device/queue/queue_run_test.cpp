@@ -36,7 +36,8 @@ class QueueRun : public ::testing::Test {
 };
 
 TEST_F(QueueRun, ReceiptIsOneTransaction) {
-  const std::u16string id = host.transaction({u"48,1[TAB]0000[TAB]1", u"49,Coffee\\t1\\t2.50", u"53,0[TAB]2.50", u"56"});
+  const std::u16string id =
+      host.transaction({u"48,1[TAB]0000[TAB]1", u"49,Coffee\\t1\\t2.50", u"53,0[TAB]2.50", u"56"});
   device.play(48, {type2_fields(0, {"17"})});
   device.play(49, {type2_fields(0, {"2.50"})});
   device.play(53, {type2_fields(0, {"D", "0.00"})});
@@ -124,10 +125,10 @@ TEST_F(QueueRun, FailingCommandLeavesItsOwnRecordAndTheTransactions) {
   const Case cases[] = {
       {"NoAnswer", u"48,a", Scripted::silence(), kTimeOut, S::sis_ExecutedWithStatusError, u"a", u""},
       {"EmptyAnswer", u"48,a", std::string(), kOutputMissing, S::sis_ExecutedWithLogicalError, u"a", u""},
-      {"AnswerFirstField", u"49,b[TAB]1", type2_fields(-111, {"x"}), -111, S::sis_ExecutedWithLogicalError,
-       u"b\t1", u"-111\tx"},
-      {"InformationErrorField", u"90,1[TAB]", type2_fields(kDeviceError), kDeviceError,
-       S::sis_ExecutedWithLogicalError, u"1\t", platform::intToStr(kDeviceError)},
+      {"AnswerFirstField", u"49,b[TAB]1", type2_fields(-111, {"x"}), -111, S::sis_ExecutedWithLogicalError, u"b\t1",
+       u"-111\tx"},
+      {"InformationErrorField", u"90,1[TAB]", type2_fields(kDeviceError), kDeviceError, S::sis_ExecutedWithLogicalError,
+       u"1\t", platform::intToStr(kDeviceError)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -81,8 +81,8 @@ TEST_F(ScriptDevice, ReceiptSoldInACountedLoop) {
   ASSERT_TRUE(script.run(kReceipt));
   EXPECT_EQ(script.engine.engineStatus(), TEngineStatus::es_SuccesfullyFinished);
   EXPECT_EQ(script.code(), 0);
-  const std::vector<Received> expected = {{48, "1\t0000\t1\t"}, {49, "Bread\t1\t1.00\t"}, {49, "Bread\t1\t1.00\t"},
-                                          {49, "Bread\t1\t1.00\t"}, {53, "0\t3.00\t"},    {56, ""}};
+  const std::vector<Received> expected = {{48, "1\t0000\t1\t"},     {49, "Bread\t1\t1.00\t"}, {49, "Bread\t1\t1.00\t"},
+                                          {49, "Bread\t1\t1.00\t"}, {53, "0\t3.00\t"},        {56, ""}};
   EXPECT_EQ(received(), expected);
   EXPECT_EQ(device.sim().executed_commands().front(), TFiscalDevice::kStatusCommand);
   EXPECT_EQ(rowIndexes(), (std::vector<std::int32_t>{1, 4, 4, 4, 6, 7}));
@@ -203,9 +203,12 @@ TEST_F(ScriptDevice, ClockRows) {
       u"get:datetime:to:d\nprint:var:d\nincdate:d:day:1\nset:date_time:from:d");
   platform::setClock(previous);
   ASSERT_TRUE(ok);
-  const std::vector<Received> expected = {{61, "05-03-24 09:07:03"}, {61, "05-03-24 09:07:03"},
-                                          {61, "05-03-24 10:00:00"}, {61, "06-03-24 11:00:00"},
-                                          {62, ""},                  {62, ""},
+  const std::vector<Received> expected = {{61, "05-03-24 09:07:03"},
+                                          {61, "05-03-24 09:07:03"},
+                                          {61, "05-03-24 10:00:00"},
+                                          {61, "06-03-24 11:00:00"},
+                                          {62, ""},
+                                          {62, ""},
                                           {61, "06-03-24 09:07:03"}};
   EXPECT_EQ(received(), expected);
   EXPECT_EQ(script.prints, std::vector<std::u16string>{u"d := 05-03-24 09:07:03"});
@@ -222,9 +225,10 @@ TEST_F(ScriptDevice, ClockRows) {
 // Keywords inside a value or a device row's data are text: the rows below set no clock
 // and send each device row with its data as written.
 TEST_F(ScriptDevice, KeywordsInsideValuesAreText) {
-  ASSERT_TRUE(script.run(u"var:string:s:x\nset:var:s:set:datetime:01-01-99 00:00:00\n99{s}\n"
-                         u"set:var:s:a set:date_time:now\n99{s}\nstop_after_error:set:datetime:now\n"
-                         u"49,Article {1}"));
+  ASSERT_TRUE(
+      script.run(u"var:string:s:x\nset:var:s:set:datetime:01-01-99 00:00:00\n99{s}\n"
+                 u"set:var:s:a set:date_time:now\n99{s}\nstop_after_error:set:datetime:now\n"
+                 u"49,Article {1}"));
   const std::vector<Received> expected = {
       {99, "set:datetime:01-01-99 00:00:00"}, {99, "a set:date_time:now"}, {49, "Article {1}"}};
   EXPECT_EQ(received(), expected);
@@ -233,8 +237,9 @@ TEST_F(ScriptDevice, KeywordsInsideValuesAreText) {
 
 TEST_F(ScriptDevice, AnswersKeptInVariables) {
   answer([](std::uint16_t, const std::string&, std::size_t) { return sim::Reply("0\tA,B\tC"); });
-  ASSERT_TRUE(script.run(u"var:string:all:\nvar:string:f:\nvar:integer:code:1\n49,x\nget:output:all\n"
-                         u"get:fieldby:2:f\nget:fieldby:0:code\nprint:var:all\nprint:var:f\nprint:var:code"));
+  ASSERT_TRUE(
+      script.run(u"var:string:all:\nvar:string:f:\nvar:integer:code:1\n49,x\nget:output:all\n"
+                 u"get:fieldby:2:f\nget:fieldby:0:code\nprint:var:all\nprint:var:f\nprint:var:code"));
   const std::vector<std::u16string> expected = {u"all := 0\tA,B\tC", u"f := B", u"code := 0"};
   EXPECT_EQ(script.prints, expected);
   EXPECT_FALSE(script.run(u"var:string:f:\n49,x\nget:fieldby:4:f"));

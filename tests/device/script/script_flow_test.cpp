@@ -38,7 +38,10 @@ const FlowCase kVariables[] = {
     {"ByteBelow", u"var:byte:b:-1", false, -33012, {}},
     {"WordLimits", u"var:word:w:65535\nprint:var:w", true, 0, {u"w := 65535"}},
     {"WordAbove", u"var:word:w:65536", false, -33012, {}},
-    {"IntegerLimits", u"var:integer:i:-2147483648\nvar:integer:j:2147483647\nprint:var:i\nprint:var:j", true, 0,
+    {"IntegerLimits",
+     u"var:integer:i:-2147483648\nvar:integer:j:2147483647\nprint:var:i\nprint:var:j",
+     true,
+     0,
      {u"i := -2147483648", u"j := 2147483647"}},
     {"IntegerAbove", u"var:integer:i:2147483648", false, -33012, {}},
     {"IntegerNotANumber", u"var:integer:i:12a", false, -33012, {}},
@@ -68,7 +71,10 @@ const FlowCase kVariables[] = {
     {"Dec", u"var:integer:i:10\ndec:var:i:13\nprint:var:i", true, 0, {u"i := -3"}},
     {"CopyBetweenTypes", u"var:integer:a:1\nvar:string:b:x\nset:var:fromvar:a:b", false, -9, {}},
     {"Copy", u"var:integer:a:1\nvar:integer:b:7\nset:var:fromvar:A:b\nprint:var:a", true, 0, {u"a := 7"}},
-    {"ConcatVars", u"var:string:s:x\nvar:integer:a:1\nvar:string:b:y\nconcat:vars:s:a:b\nprint:var:s", true, 0,
+    {"ConcatVars",
+     u"var:string:s:x\nvar:integer:a:1\nvar:string:b:y\nconcat:vars:s:a:b\nprint:var:s",
+     true,
+     0,
      {u"s := x1y"}},
     {"ConcatUnknownVar", u"var:string:s:x\nconcat:vars:s:a", false, -33008, {}},
     {"ConcatIntoInteger", u"var:integer:s:1\nvar:integer:a:1\nconcat:vars:s:a", false, -33008, {}},
@@ -84,24 +90,41 @@ const FlowCase kVariables[] = {
     // A padded number must still be a number.
     {"PadIntegerWithLetters", u"var:integer:v:42\npadvar:left:5:ab:v", false, -33012, {}},
     {"PadWithVariables",
-     u"var:integer:n:6\nvar:string:p:*\nvar:string:v:ab\npadingwith:left:n:p:v\nprint:var:v", true, 0,
+     u"var:integer:n:6\nvar:string:p:*\nvar:string:v:ab\npadingwith:left:n:p:v\nprint:var:v",
+     true,
+     0,
      {u"v := ****ab"}},
     {"PadWithOtherSideWord",
-     u"var:integer:n:6\nvar:string:p:*\nvar:string:v:ab\npadingwith:middle:n:p:v\nprint:var:v", true, 0,
+     u"var:integer:n:6\nvar:string:p:*\nvar:string:v:ab\npadingwith:middle:n:p:v\nprint:var:v",
+     true,
+     0,
      {u"v := ab****"}},
-    {"PadWithTooLong", u"var:integer:n:70000\nvar:string:p:*\nvar:string:v:ab\npadingwith:left:n:p:v", false,
-     -33008, {}},
-    {"PadWithEmptyPad", u"var:integer:n:6\nvar:string:p:\nvar:string:v:ab\npadingwith:left:n:p:v", false, -33008,
+    {"PadWithTooLong",
+     u"var:integer:n:70000\nvar:string:p:*\nvar:string:v:ab\npadingwith:left:n:p:v",
+     false,
+     -33008,
      {}},
-    {"IncDateMonthToLastDay", u"var:datetime:d:31.01.2024 10:00:00\nincdate:d:month:1\nprint:var:d", true, 0,
+    {"PadWithEmptyPad", u"var:integer:n:6\nvar:string:p:\nvar:string:v:ab\npadingwith:left:n:p:v", false, -33008, {}},
+    {"IncDateMonthToLastDay",
+     u"var:datetime:d:31.01.2024 10:00:00\nincdate:d:month:1\nprint:var:d",
+     true,
+     0,
      {u"d := 29.02.2024 10:00:00"}},
-    {"DecDateYear", u"var:datetime:d:29.02.2024 10:00:00\ndecdate:d:year:1\nprint:var:d", true, 0,
+    {"DecDateYear",
+     u"var:datetime:d:29.02.2024 10:00:00\ndecdate:d:year:1\nprint:var:d",
+     true,
+     0,
      {u"d := 28.02.2023 10:00:00"}},
-    {"IncDateDayOverYearEnd", u"var:datetime:d:31.12.2024 23:59:59\nincdate:d:day:1\nprint:var:d", true, 0,
+    {"IncDateDayOverYearEnd",
+     u"var:datetime:d:31.12.2024 23:59:59\nincdate:d:day:1\nprint:var:d",
+     true,
+     0,
      {u"d := 01.01.2025 23:59:59"}},
     {"IncDateTimeUnits",
-     u"var:datetime:d:05.03.2024 09:07:03\nincdate:d:hour:2\nincdate:d:min:-8\nINCDATE:D:SEC:60\nprint:var:d", true,
-     0, {u"d := 05.03.2024 11:00:03"}},
+     u"var:datetime:d:05.03.2024 09:07:03\nincdate:d:hour:2\nincdate:d:min:-8\nINCDATE:D:SEC:60\nprint:var:d",
+     true,
+     0,
+     {u"d := 05.03.2024 11:00:03"}},
     {"IncDateUnknownUnit", u"var:datetime:d:05.03.2024 09:07:03\nincdate:d:week:1", false, -33012, {}},
     {"IncDateOnString", u"var:string:d:05.03.2024 09:07:03\nincdate:d:day:1", false, -33008, {}},
 };
@@ -131,14 +154,21 @@ TEST_P(ScriptCondition, HoldsByTheRulesOfItsType) {
 }
 
 const ConditionCase kConditions[] = {
-    {"IntLess", u"one:<:two", true},          {"IntLessEqual", u"two:<=:two", true},
-    {"IntEqual", u"one:=:two", false},        {"IntMoreEqual", u"one:>=:two", false},
-    {"IntMore", u"two:>:one", true},          {"IntDifferent", u"one:<>:two", true},
-    {"RealLess", u"half:<:half", false},      {"RealEqual", u"half:=:half", true},
-    {"DateLess", u"early:<:late", true},      {"DateMore", u"early:>:late", false},
+    {"IntLess", u"one:<:two", true},
+    {"IntLessEqual", u"two:<=:two", true},
+    {"IntEqual", u"one:=:two", false},
+    {"IntMoreEqual", u"one:>=:two", false},
+    {"IntMore", u"two:>:one", true},
+    {"IntDifferent", u"one:<>:two", true},
+    {"RealLess", u"half:<:half", false},
+    {"RealEqual", u"half:=:half", true},
+    {"DateLess", u"early:<:late", true},
+    {"DateMore", u"early:>:late", false},
     // Strings are ordered by length and compared as texts, case-sensitive.
-    {"StringLessByLength", u"abc:<:de", false}, {"StringMoreByLength", u"abc:>:de", true},
-    {"StringSameLength", u"abc:<=:up", true}, {"StringEqualCase", u"abc:=:up", false},
+    {"StringLessByLength", u"abc:<:de", false},
+    {"StringMoreByLength", u"abc:>:de", true},
+    {"StringSameLength", u"abc:<=:up", true},
+    {"StringEqualCase", u"abc:=:up", false},
     {"StringDifferent", u"abc:<>:up", true},
 };
 INSTANTIATE_TEST_SUITE_P(Script, ScriptCondition, ::testing::ValuesIn(kConditions),
@@ -152,31 +182,54 @@ TEST(ScriptBooleanCondition, EveryOperatorOverEveryPair) {
     std::vector<std::u16string> prints;
   };
   const std::u16string tt = u"tt := yes:yes", tf = u"tf := yes:no", ft = u"ft := no:yes", ff = u"ff := no:no";
-  const Case cases[] = {{u"<", {}},           {u"<=", {tt, ff}},     {u"=", {tt, ff}},
-                        {u">=", {tt, ff}},    {u">", {}},            {u"<>", {tf, ft}}};
+  const Case cases[] = {{u"<", {}},        {u"<=", {tt, ff}}, {u"=", {tt, ff}},
+                        {u">=", {tt, ff}}, {u">", {}},        {u"<>", {tf, ft}}};
   for (const Case& c : cases) {
     ScriptRig rig;
     const std::u16string op = c.op;
-    ASSERT_TRUE(rig.run(u"var:boolean:yes:true\nvar:boolean:no:false\nvar:string:tt:yes:yes\n"
-                        u"var:string:tf:yes:no\nvar:string:ft:no:yes\nvar:string:ff:no:no\n"
-                        u"if:yes:" + op + u":yes:print:var:tt\nif:yes:" + op + u":no:print:var:tf\n"
-                        u"if:no:" + op + u":yes:print:var:ft\nif:no:" + op + u":no:print:var:ff"));
+    ASSERT_TRUE(
+        rig.run(u"var:boolean:yes:true\nvar:boolean:no:false\nvar:string:tt:yes:yes\n"
+                u"var:string:tf:yes:no\nvar:string:ft:no:yes\nvar:string:ff:no:no\n"
+                u"if:yes:" +
+                op + u":yes:print:var:tt\nif:yes:" + op +
+                u":no:print:var:tf\n"
+                u"if:no:" +
+                op + u":yes:print:var:ft\nif:no:" + op + u":no:print:var:ff"));
     EXPECT_EQ(rig.prints, c.prints) << platform::toUtf8(op);
   }
 }
 
 const FlowCase kForms[] = {
-    {"IfOnlyHolds", u"var:string:t:t\nvar:string:u:u\nif:t:=:t:print:var:t\nprint:var:u", true, 0, {u"t := t", u"u := u"}},
-    {"IfThenHolds", u"var:string:t:t\nvar:string:u:u\nif:t:=:t\nthen:print:var:t\nprint:var:u", true, 0,
+    {"IfOnlyHolds",
+     u"var:string:t:t\nvar:string:u:u\nif:t:=:t:print:var:t\nprint:var:u",
+     true,
+     0,
+     {u"t := t", u"u := u"}},
+    {"IfThenHolds",
+     u"var:string:t:t\nvar:string:u:u\nif:t:=:t\nthen:print:var:t\nprint:var:u",
+     true,
+     0,
      {u"t := t", u"u := u"}},
     {"IfThenFails", u"var:string:t:t\nvar:string:u:u\nif:t:=:u\nTHEN:print:var:t\nprint:var:u", true, 0, {u"u := u"}},
-    {"ElseHolds", u"var:string:t:t\nvar:string:u:u\nif:t:=:t:print:var:t\nelse:print:var:u\nprint:var:u", true, 0,
+    {"ElseHolds",
+     u"var:string:t:t\nvar:string:u:u\nif:t:=:t:print:var:t\nelse:print:var:u\nprint:var:u",
+     true,
+     0,
      {u"t := t", u"u := u"}},
-    {"ElseFails", u"var:string:t:t\nvar:string:u:u\nif:t:=:u:print:var:t\nelse:print:var:u\nprint:var:t", true, 0,
+    {"ElseFails",
+     u"var:string:t:t\nvar:string:u:u\nif:t:=:u:print:var:t\nelse:print:var:u\nprint:var:t",
+     true,
+     0,
      {u"u := u", u"t := t"}},
-    {"IfThenElseHolds", u"var:string:t:t\nvar:string:u:u\nif:t:=:t\nthen:print:var:t\nelse:print:var:u", true, 0,
+    {"IfThenElseHolds",
+     u"var:string:t:t\nvar:string:u:u\nif:t:=:t\nthen:print:var:t\nelse:print:var:u",
+     true,
+     0,
      {u"t := t"}},
-    {"IfThenElseFails", u"var:string:t:t\nvar:string:u:u\nif:t:<>:t\nthen:print:var:t\nelse:print:var:u", true, 0,
+    {"IfThenElseFails",
+     u"var:string:t:t\nvar:string:u:u\nif:t:<>:t\nthen:print:var:t\nelse:print:var:u",
+     true,
+     0,
      {u"u := u"}},
     {"DifferentTypes", u"var:integer:a:1\nvar:string:b:1\nif:a:=:b:print:var:a", false, -33008, {}},
     {"UnknownOperator", u"var:integer:a:1\nif:a:!:a:print:var:a", false, -33008, {}},
@@ -187,11 +240,15 @@ const FlowCase kForms[] = {
 INSTANTIATE_TEST_SUITE_P(Conditions, ScriptFlow, ::testing::ValuesIn(kForms), caseName);
 
 const FlowCase kLoops[] = {
-    {"CountedLoop", u"var:integer:i:0\n*l,3\ninc:var:i:1\nprint:var:i\n:l\nprint:var:i", true, 0,
+    {"CountedLoop",
+     u"var:integer:i:0\n*l,3\ninc:var:i:1\nprint:var:i\n:l\nprint:var:i",
+     true,
+     0,
      {u"i := 1", u"i := 2", u"i := 3", u"i := 3"}},
     {"CountZeroRunsOnce", u"var:integer:i:0\n*l,0\nprint:var:i\n:l", true, 0, {u"i := 0"}},
     {"CountOneRunsOnce", u"var:integer:i:0\n*l,1\nprint:var:i\n:l", true, 0, {u"i := 0"}},
-    {"NestedLoops", u"var:string:x:x\n*a,2\n*b,3\nprint:var:x\n:b\n:a", true, 0, std::vector<std::u16string>(6, u"x := x")},
+    {"NestedLoops", u"var:string:x:x\n*a,2\n*b,3\nprint:var:x\n:b\n:a", true, 0,
+     std::vector<std::u16string>(6, u"x := x")},
     // The passes start again at 0 when a finished loop is entered anew.
     {"LoopEnteredAgain",
      u"var:integer:n:0\nvar:integer:two:2\nvar:string:x:x\n:top\n*l,2\nprint:var:x\n:l\ninc:var:n:1\n"
@@ -201,16 +258,26 @@ const FlowCase kLoops[] = {
     {"StartCountNotANumber", u"*l,x\n:l", false, -33008, {}},
     {"StartCountAboveTheLimit", u"var:integer:i:0\n*l,65536\ninc:var:i:1\n:l\nprint:var:i", false, -33008, {}},
     {"NegativeCountRunsOnce", u"var:integer:i:0\n*l,-2147483648\nprint:var:i\n:l", true, 0, {u"i := 0"}},
-    {"BackwardJump", u"var:integer:n:0\nvar:integer:three:3\n:a\ninc:var:n:1\nprint:var:n\nif:n:<:three:goto:a",
-     true, 0, {u"n := 1", u"n := 2", u"n := 3"}},
+    {"BackwardJump",
+     u"var:integer:n:0\nvar:integer:three:3\n:a\ninc:var:n:1\nprint:var:n\nif:n:<:three:goto:a",
+     true,
+     0,
+     {u"n := 1", u"n := 2", u"n := 3"}},
     {"ForwardJumpDoesNothing", u"var:string:x:x\ngoto:b\nprint:var:x\n:b", true, 0, {u"x := x"}},
-    {"JumpToLoopLabelDoesNothing", u"var:string:x:x\n*l,2\nprint:var:x\n:l\ngoto:l\nprint:var:x", true, 0,
+    {"JumpToLoopLabelDoesNothing",
+     u"var:string:x:x\n*l,2\nprint:var:x\n:l\ngoto:l\nprint:var:x",
+     true,
+     0,
      {u"x := x", u"x := x", u"x := x"}},
     {"BreakLeavesTheLoop",
-     u"var:integer:n:0\nvar:integer:two:2\n*l,5\ninc:var:n:1\nif:n:=:two:break:l\nprint:var:n\n:l\nprint:var:n", true,
-     0, {u"n := 1", u"n := 2"}},
+     u"var:integer:n:0\nvar:integer:two:2\n*l,5\ninc:var:n:1\nif:n:=:two:break:l\nprint:var:n\n:l\nprint:var:n",
+     true,
+     0,
+     {u"n := 1", u"n := 2"}},
     {"BreakLeavesAJumpLoop",
-     u"var:integer:n:0\nvar:integer:two:2\n:a\ninc:var:n:1\nif:n:=:two\nthen:break:a\ngoto:a\nprint:var:n", true, 0,
+     u"var:integer:n:0\nvar:integer:two:2\n:a\ninc:var:n:1\nif:n:=:two\nthen:break:a\ngoto:a\nprint:var:n",
+     true,
+     0,
      {u"n := 2"}},
     {"BreakWithoutTarget", u"var:integer:n:0\n*l,2\nbreak:zz\n:l", false, -33008, {}},
     {"EmptyLabelDoesNothing", u"var:string:x:x\n:\n: \nprint:var:x", true, 0, {u"x := x"}},

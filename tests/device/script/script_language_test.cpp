@@ -134,9 +134,15 @@ INSTANTIATE_TEST_SUITE_P(KeywordsInside, RowForms, ::testing::ValuesIn(kKeywords
 
 TEST(ScriptLanguage, BlockCommentsLastThroughTheirClosingRow) {
   const std::vector<std::pair<const char16_t*, G>> rows = {
-      {u"/* opens", G::grt_Comments},  {u"49,x", G::grt_Comments},        {u"still */", G::grt_Comments},
-      {u"49,y", G::grt_DirectFiscalCommand}, {u"{", G::grt_Comments},    {u"var:integer:i:1", G::grt_Comments},
-      {u"}", G::grt_Comments},         {u"{ closed here }", G::grt_Comments}, {u"50", G::grt_DirectFiscalCommand},
+      {u"/* opens", G::grt_Comments},
+      {u"49,x", G::grt_Comments},
+      {u"still */", G::grt_Comments},
+      {u"49,y", G::grt_DirectFiscalCommand},
+      {u"{", G::grt_Comments},
+      {u"var:integer:i:1", G::grt_Comments},
+      {u"}", G::grt_Comments},
+      {u"{ closed here }", G::grt_Comments},
+      {u"50", G::grt_DirectFiscalCommand},
   };
   bool block = false;
   for (const auto& [row, kind] : rows) EXPECT_EQ(classifyRow(lowerText(row), block), kind) << platform::toUtf8(row);

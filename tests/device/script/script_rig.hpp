@@ -32,7 +32,9 @@ class ScriptRig {
     engine.set_eContainer(&errors);
     engine.OnPrintValue = [this](TScriptEngine*, std::int32_t, const std::u16string& text) { prints.push_back(text); };
     engine.OnScriptRowExecute = [this](TScriptEngine*, std::int32_t row, std::int32_t code, const std::u16string& in,
-                                       const std::u16string& out) { deviceRows.push_back({row, code, in, out}); };
+                                       const std::u16string& out) {
+      deviceRows.push_back({row, code, in, out});
+    };
     engine.OnAfterScryptExecute = [this](TScriptEngine*, bool success, std::int32_t index, const std::u16string& row) {
       ++afterEvents;
       afterSuccess = success;

@@ -37,11 +37,12 @@ class SleepCounter : public platform::ClockSource {
 class Answerer {
  public:
   explicit Answerer(DialogAnswer answer) {
-    previous_ = platform::setQuestionSink([this, answer](std::u16string_view, std::u16string_view text, DialogAnswer d) {
-      asked.emplace_back(text);
-      defaults.push_back(d);
-      return answer;
-    });
+    previous_ =
+        platform::setQuestionSink([this, answer](std::u16string_view, std::u16string_view text, DialogAnswer d) {
+          asked.emplace_back(text);
+          defaults.push_back(d);
+          return answer;
+        });
   }
   ~Answerer() { platform::setQuestionSink(previous_); }
   std::vector<std::u16string> asked;
@@ -58,7 +59,9 @@ class ScriptRun : public ::testing::Test {
 
 TEST_F(ScriptRun, EmptyScriptRunsNothing) {
   int before = 0;
-  rig.engine.OnBeforeScryptExecute = [&](TScriptEngine*, std::int32_t, std::int32_t, const std::u16string&) { ++before; };
+  rig.engine.OnBeforeScryptExecute = [&](TScriptEngine*, std::int32_t, std::int32_t, const std::u16string&) {
+    ++before;
+  };
   EXPECT_FALSE(rig.run(u""));
   EXPECT_EQ(rig.code(), -33009);
   EXPECT_EQ(before, 0);
@@ -72,7 +75,8 @@ TEST_F(ScriptRun, EventsReportRowsAndTheEnd) {
   std::vector<std::pair<std::int32_t, std::u16string>> before;
   std::int32_t count = 0;
   std::u16string first;
-  rig.engine.OnBeforeScryptExecute = [&](TScriptEngine*, std::int32_t rows, std::int32_t index, const std::u16string& row) {
+  rig.engine.OnBeforeScryptExecute = [&](TScriptEngine*, std::int32_t rows, std::int32_t index,
+                                         const std::u16string& row) {
     count = rows;
     first = row;
     EXPECT_EQ(index, 0);
@@ -227,8 +231,9 @@ TEST_F(ScriptRun, ExitQuestionYesEndsTheRun) {
 }
 
 TEST_F(ScriptRun, WithNoOneToAskAQuestionTakesItsDefault) {
-  ASSERT_TRUE(rig.run(u"var:string:y:y\nvar:string:n:n\nif_question:yes:Print?\nthen:print:var:y\n"
-                      u"if_question:no:Print?\nthen:print:var:n\n; the end"));
+  ASSERT_TRUE(
+      rig.run(u"var:string:y:y\nvar:string:n:n\nif_question:yes:Print?\nthen:print:var:y\n"
+              u"if_question:no:Print?\nthen:print:var:n\n; the end"));
   EXPECT_EQ(rig.prints, std::vector<std::u16string>{u"y := y"});
   ASSERT_EQ(rig.alerts.size(), 2u);  // each question is logged with its answer
 }
@@ -263,9 +268,9 @@ TEST_F(ScriptRun, IfQuestionChoosesTheBranch) {
 // row fails before anything is asked or sent.
 TEST_F(ScriptRun, IfQuestionWithoutABranchFails) {
   Answerer answerer(DialogAnswer::Yes);
-  for (const char16_t* script : {u"if_question:yes:Print?", u"if_question:no:Print?\nprint:var:x",
-                                 u"var:string:t:t\nif_question:yes:Print?\nthen:print:var:t",
-                                 u"if_question:yes:Send?\nthen:49,YES"}) {
+  for (const char16_t* script :
+       {u"if_question:yes:Print?", u"if_question:no:Print?\nprint:var:x",
+        u"var:string:t:t\nif_question:yes:Print?\nthen:print:var:t", u"if_question:yes:Send?\nthen:49,YES"}) {
     EXPECT_FALSE(rig.run(script));
     EXPECT_EQ(rig.code(), -33008);
   }
@@ -330,9 +335,10 @@ TEST_F(ScriptRun, FormatStatementsChangeOnlyTheRunningThreadForTheRun) {
     while (!checked.load()) std::this_thread::yield();
   };
   std::thread runner([&] {
-    rig.run(u"set:decimal_separator:,\nset:date_separator:-\nset:short_date_format:dd-mm-yy\n"
-            u"var:real:r:2,5\ninc:var:r:0,25\nvar:datetime:d:05-03-24 09:07:03\nincdate:d:day:1\nprint:var:r\n"
-            u"print:var:d");
+    rig.run(
+        u"set:decimal_separator:,\nset:date_separator:-\nset:short_date_format:dd-mm-yy\n"
+        u"var:real:r:2,5\ninc:var:r:0,25\nvar:datetime:d:05-03-24 09:07:03\nincdate:d:day:1\nprint:var:r\n"
+        u"print:var:d");
   });
   while (!inRun.load()) std::this_thread::yield();
   seenOutside = platform::formatSettings().DecimalSeparator;
@@ -344,8 +350,9 @@ TEST_F(ScriptRun, FormatStatementsChangeOnlyTheRunningThreadForTheRun) {
 
   // On the running thread the formats come back when the run ends.
   rig.engine.OnPrintValue = nullptr;
-  ASSERT_TRUE(rig.run(u"set:time_separator:.\nset:long_time_format:hh.nn\nset:short_time_format:HH\n"
-                      u"set:long_date_format:YYYY"));
+  ASSERT_TRUE(
+      rig.run(u"set:time_separator:.\nset:long_time_format:hh.nn\nset:short_time_format:HH\n"
+              u"set:long_date_format:YYYY"));
   const platform::FormatSettings& fs = platform::formatSettings();
   EXPECT_EQ(fs.TimeSeparator, u':');
   EXPECT_EQ(fs.LongTimeFormat, u"hh:mm:ss");

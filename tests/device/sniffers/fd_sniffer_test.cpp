@@ -120,9 +120,12 @@ TEST_F(FileSniffer, DataFileKeepsItsEncoding) {
   ASSERT_EQ(sniffer.Log_This(true, u"\u010D"), 0);
   EXPECT_EQ(data(), std::string(kCreated) + "\xE8\r\n");
   // A file that starts with a byte-order mark is written back in its encoding, with it.
-  std::ofstream(dataPath(), std::ios::binary) << "\xEF\xBB\xBF" << "first\r\n";
+  std::ofstream(dataPath(), std::ios::binary) << "\xEF\xBB\xBF"
+                                              << "first\r\n";
   ASSERT_EQ(sniffer.Log_This(true, u"\u010D"), 0);
-  EXPECT_EQ(data(), "\xEF\xBB\xBF" "first\r\n\xC4\x8D\r\n");
+  EXPECT_EQ(data(),
+            "\xEF\xBB\xBF"
+            "first\r\n\xC4\x8D\r\n");
 }
 
 TEST_F(FileSniffer, MissingDataFolderIsMade) {
@@ -208,12 +211,11 @@ TEST_F(FileSnifferSettings, SettingsSurviveSaveAndLoad) {
   platform::IniFile ini(settingsPath().string());
   EXPECT_EQ(ini.ReadSection(u"FileSniffer"),
             (std::vector<std::u16string>{
-                u"DataFile.Folder", u"DataFile.FileName", u"DataFile.FileFormat",
-                u"RowsDescription.Limitation.Active", u"RowsDescription.Limitation.Count",
-                u"fRowsDescription.ExternalInfo.Active", u"fRowsDescription.ExternalInfo.AddDate",
-                u"fRowsDescription.ExternalInfo.AddTime", u"fRowsDescription.ExternalInfo.UseBrackets",
-                u"fRowsDescription.ExternalInfo.Delimiter", u"fRowsDescription.ExternalInfo.Marker_To",
-                u"fRowsDescription.ExternalInfo.Marker_From"}));
+                u"DataFile.Folder", u"DataFile.FileName", u"DataFile.FileFormat", u"RowsDescription.Limitation.Active",
+                u"RowsDescription.Limitation.Count", u"fRowsDescription.ExternalInfo.Active",
+                u"fRowsDescription.ExternalInfo.AddDate", u"fRowsDescription.ExternalInfo.AddTime",
+                u"fRowsDescription.ExternalInfo.UseBrackets", u"fRowsDescription.ExternalInfo.Delimiter",
+                u"fRowsDescription.ExternalInfo.Marker_To", u"fRowsDescription.ExternalInfo.Marker_From"}));
   EXPECT_EQ(ini.ReadString(u"FileSniffer", u"DataFile.FileFormat", u""), u"CSV");
 
   TFD_Sniffer loaded;
@@ -239,8 +241,10 @@ TEST_F(FileSnifferSettings, SettingsSurviveSaveAndLoad) {
 
 TEST_F(FileSnifferSettings, FormatTextsOtherThanCsvReadAsText) {
   fs::create_directories(settingsPath().parent_path());
-  for (auto [text, format] : {std::pair{"csv", TSnifferFileFormats::snif_CSV}, {"TXT", TSnifferFileFormats::snif_TXT},
-                              {"INI", TSnifferFileFormats::snif_TXT}, {"", TSnifferFileFormats::snif_TXT}}) {
+  for (auto [text, format] : {std::pair{"csv", TSnifferFileFormats::snif_CSV},
+                              {"TXT", TSnifferFileFormats::snif_TXT},
+                              {"INI", TSnifferFileFormats::snif_TXT},
+                              {"", TSnifferFileFormats::snif_TXT}}) {
     std::ofstream(settingsPath()) << "[FileSniffer]\nDataFile.FileFormat=" << text << "\n";
     ASSERT_EQ(sniffer.Load_Settings(), 0);
     EXPECT_EQ(sniffer.DataFile().FileFormat, format) << text;

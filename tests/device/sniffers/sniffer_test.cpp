@@ -32,9 +32,9 @@ using test_files::TempFolder;
 // the frame into header, data and footer; the connector traces every byte.
 void feedFrame(TSniffer& s, TDataDirection d, const std::string& header, const std::string& data,
                const std::string& footer) {
-  const std::pair<TSnifferByteCursor, const std::string*> parts[] = {
-      {TSnifferByteCursor::sbcHeader, &header}, {TSnifferByteCursor::sbcData, &data},
-      {TSnifferByteCursor::sbcFooter, &footer}};
+  const std::pair<TSnifferByteCursor, const std::string*> parts[] = {{TSnifferByteCursor::sbcHeader, &header},
+                                                                     {TSnifferByteCursor::sbcData, &data},
+                                                                     {TSnifferByteCursor::sbcFooter, &footer}};
   for (auto [cursor, bytes] : parts) {
     s.byteCursor = cursor;
     for (char c : *bytes) {
@@ -112,10 +112,10 @@ TEST_F(SnifferExchange, RowsAndLogLinesOfOneExchange) {
   const std::string stamp = "05.03.2026 14:07:09:123:";
   const std::string h = "[0][Repeat count = 1][Command = 33][Date time = 05.03.2026 14:07:09:123]";
   EXPECT_EQ(readFile(tmp.path / "trace.txt"),
-            stamp + h + "[Type = Request][text]AB\r\n" +
-            stamp + h + "[Type = Request][hex ]01 26 20 21 41 42 05 30 30 3E 3F 03 \r\n" +
-            stamp + h + "[Type = Answer ][text]OK\r\n" +
-            stamp + h + "[Type = Answer ][hex ]01 2D 20 21 4F 4B 04 80 80 80 80 80 80 05 30 34 31 31 03 \r\n");
+            stamp + h + "[Type = Request][text]AB\r\n" + stamp + h +
+                "[Type = Request][hex ]01 26 20 21 41 42 05 30 30 3E 3F 03 \r\n" + stamp + h +
+                "[Type = Answer ][text]OK\r\n" + stamp + h +
+                "[Type = Answer ][hex ]01 2D 20 21 4F 4B 04 80 80 80 80 80 80 05 30 34 31 31 03 \r\n");
 }
 
 TEST_F(SnifferExchange, ReceivedDirectionHasNoHeaderWhileItsFlagIsOff) {
@@ -141,7 +141,8 @@ TEST_F(SnifferExchange, ReceivedDirectionHasNoHeaderWhileItsFlagIsOff) {
 TEST_F(SnifferExchange, ALogLineInterruptedBySignalsArrivesWhole) {
   const std::string path = (tmp.path / "trace.txt").string();
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-  struct sigaction action {}, old {};
+  struct sigaction action {
+  }, old{};
   action.sa_handler = [](int) {};
   sigemptyset(&action.sa_mask);
   ASSERT_EQ(::sigaction(SIGUSR1, &action, &old), 0);
@@ -193,9 +194,8 @@ TEST(Sniffer, FreshSnifferGivesBareRows) {
 
 TEST(Sniffer, LogFileNames) {
   const std::pair<std::u16string, std::u16string> cases[] = {
-      {u"trace", u"trace.txt"},           {u"trace.txt.bak", u"trace.txt.bak"},
-      {u"TRACE.TXT", u"TRACE.TXT.txt"},   {u"   ", u"connector_log.txt"},
-      {u"  padded.txt ", u"padded.txt"},  {u"", u"connector_log.txt"}};
+      {u"trace", u"trace.txt"},       {u"trace.txt.bak", u"trace.txt.bak"}, {u"TRACE.TXT", u"TRACE.TXT.txt"},
+      {u"   ", u"connector_log.txt"}, {u"  padded.txt ", u"padded.txt"},    {u"", u"connector_log.txt"}};
   TSniffer s;
   for (const auto& [in, out] : cases) {
     s.set_logFileName(in);

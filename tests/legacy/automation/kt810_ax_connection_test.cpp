@@ -30,11 +30,11 @@ TEST(Kt810AxConnect, FixedConnectReadsTheDeviceWithItsStepsInOrder) {
   AxRig rig;
   rig.host.clear();
   ASSERT_EQ(rig.connect(), 0);
-  EXPECT_EQ(rig.events(), (Events{"StartProgress", "Progress 10 [Create objects]", "Progress 20 [Create objects]",
-                                  "Progress 40 [Set properties]", "Progress 30 [Create debug folder]",
-                                  "Progress 40 [Open com port]", "Progress 50 [Set DTR]", "Progress 60 [Set RTS]",
-                                  "Progress 70 [ ]", "Progress 80 [ ]", "Progress 90 [ ]", "Progress 95 [ ]",
-                                  "EndProgress"}));
+  EXPECT_EQ(rig.events(),
+            (Events{"StartProgress", "Progress 10 [Create objects]", "Progress 20 [Create objects]",
+                    "Progress 40 [Set properties]", "Progress 30 [Create debug folder]", "Progress 40 [Open com port]",
+                    "Progress 50 [Set DTR]", "Progress 60 [Set RTS]", "Progress 70 [ ]", "Progress 80 [ ]",
+                    "Progress 90 [ ]", "Progress 95 [ ]", "EndProgress"}));
   // The connector's first command is preceded by a status request; the connect ends with one.
   EXPECT_EQ(rig.requests(), (Requests{{74, ""}, {90, "1"}, {90, "#"}, {83, ""}, {74, ""}}));
   EXPECT_EQ(lastError().code, 0);
@@ -42,10 +42,10 @@ TEST(Kt810AxConnect, FixedConnectReadsTheDeviceWithItsStepsInOrder) {
 
   // The device information of both reads; the serial number comes from the "#" read.
   const std::pair<const char*, const char*> info[] = {
-      {"deviceType", "FP"},          {"countryCode", "BA"},       {"deviceModel", "KT810"},
+      {"deviceType", "FP"},          {"countryCode", "BA"},          {"deviceModel", "KT810"},
       {"majorFirmwareVersion", "2"}, {"buildFirmwareVersion", "17"}, {"serialNumber", "KT000123"},
-      {"firmwareRevision", "1.00"},  {"firmwareDate", "01.12.26"}, {"firmwareCheckSum", "ABCD"},
-      {"softwareSwitches", "SW1"},   {"countryCode2", "BA"},       {"fiscalMemoryNumber", "FM000456"},
+      {"firmwareRevision", "1.00"},  {"firmwareDate", "01.12.26"},   {"firmwareCheckSum", "ABCD"},
+      {"softwareSwitches", "SW1"},   {"countryCode2", "BA"},         {"fiscalMemoryNumber", "FM000456"},
   };
   for (const auto& [property, value] : info) EXPECT_EQ(at<std::u16string>(rig.call(property)), u(value)) << property;
 
@@ -235,9 +235,8 @@ TEST(Kt810AxRaw, CustomCommandPassesTheDataFieldBothWays) {
   EXPECT_EQ(at<std::u16string>(o, 1), u"ab");
   EXPECT_EQ(at<std::u16string>(o, 2), u"P,12");
   EXPECT_EQ(rig.requests(), (Requests{{45, "ab"}}));
-  EXPECT_EQ(rig.events(), (Events{"StartProgress", "Progress 10 [Prepare input data]",
-                                  "Progress 50 [Execute command]", "Progress 90 [Prepare output data]",
-                                  "EndProgress"}));
+  EXPECT_EQ(rig.events(), (Events{"StartProgress", "Progress 10 [Prepare input data]", "Progress 50 [Execute command]",
+                                  "Progress 90 [Prepare output data]", "EndProgress"}));
   EXPECT_EQ(rig.object->driver()->LastErrorCode(), 0);
 
   EXPECT_EQ(at<std::int32_t>(rig.call("customCommand2", {46, u("cd")})), 0);
@@ -274,9 +273,9 @@ TEST(Kt810AxRaw, CustomCommandThatFails) {
     EXPECT_EQ(at<std::int32_t>(o, 0), -5);
     EXPECT_EQ(at<std::u16string>(o, 1), u"");
     EXPECT_EQ(at<std::u16string>(o, 2), always ? u"part" : u"");
-    EXPECT_EQ(rig.events(), (Events{"StartProgress", "Progress 10 [Prepare input data]",
-                                    "Progress 50 [Execute command]", "Progress 90 [Prepare output data]",
-                                    errorLine(-5), "EndProgress"}));
+    EXPECT_EQ(rig.events(),
+              (Events{"StartProgress", "Progress 10 [Prepare input data]", "Progress 50 [Execute command]",
+                      "Progress 90 [Prepare output data]", errorLine(-5), "EndProgress"}));
     EXPECT_EQ(rig.object->driver()->LastErrorCode(), -5);
     EXPECT_EQ(at<std::int32_t>(rig.call("LastErrorCode")), -5);
     EXPECT_EQ(at<std::u16string>(rig.call("LastErrorMessage")), common::get_ErrorText(-5, 1));
@@ -290,16 +289,15 @@ TEST(Kt810AxRaw, WithoutADriverTheMembersRefuse) {
   AxRig rig;
   const CallOutcome o = rig.call("customCommand", {45, u("ab"), u("cd")});
   EXPECT_EQ(at<std::int32_t>(o, 0), -2);
-  EXPECT_EQ(rig.events(),
-            (Events{"StartProgress", "Progress 10 [Prepare input data]", errorLine(-2), "EndProgress"}));
+  EXPECT_EQ(rig.events(), (Events{"StartProgress", "Progress 10 [Prepare input data]", errorLine(-2), "EndProgress"}));
   EXPECT_EQ(at<std::int32_t>(rig.call("customCommand2", {45, u("ab")})), -2);
   rig.host.clear();
   const CallOutcome c = rig.call("command_45_0_0", {u("")});
   EXPECT_EQ(at<std::int32_t>(c, 0), -1);
   EXPECT_EQ(at<std::u16string>(c, 1), u"");
-  EXPECT_EQ(rig.events(), (Events{"StartProgress", "Progress 30 [Prepare input data]",
-                                  "Progress 90 [Prepare output data]", "Error -1 [The base object was killed.]",
-                                  "EndProgress"}));
+  EXPECT_EQ(rig.events(),
+            (Events{"StartProgress", "Progress 30 [Prepare input data]", "Progress 90 [Prepare output data]",
+                    "Error -1 [The base object was killed.]", "EndProgress"}));
   EXPECT_EQ(at<std::int32_t>(rig.call("command_114_3_0", {u("1")}), 0), -1);
   EXPECT_TRUE(rig.events().empty());
   EXPECT_TRUE(rig.requests().empty());

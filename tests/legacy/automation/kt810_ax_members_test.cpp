@@ -27,9 +27,10 @@ TEST(Kt810AxTables, EveryMemberInItsPlaceWithItsIdentifier) {
   }
   // The fixed places around the command members.
   const std::pair<std::size_t, const char*> places[] = {
-      {0, "command_33_0_0"},    {123, "command_145_1_0"}, {124, "initAndConnectToFP"}, {129, "initAndConnectToFP_2"},
-      {130, "LastErrorCode"},    {141, "deviceType"},      {153, "maxExchangeValue_W"},  {173, "getTaxRateX"},
-      {177, "setStatusBit_ErrorChecking"}, {178, "command_144_1_0"},
+      {0, "command_33_0_0"},         {123, "command_145_1_0"}, {124, "initAndConnectToFP"},
+      {129, "initAndConnectToFP_2"}, {130, "LastErrorCode"},   {141, "deviceType"},
+      {153, "maxExchangeValue_W"},   {173, "getTaxRateX"},     {177, "setStatusBit_ErrorChecking"},
+      {178, "command_144_1_0"},
   };
   for (const auto& [position, name] : places) EXPECT_EQ(members[position].name, name) << position;
   EXPECT_EQ(members[178].dispid, 0x174);
@@ -54,7 +55,9 @@ TEST(Kt810AxTables, EveryMemberInItsPlaceWithItsIdentifier) {
   // Parameter names as the interface spells them.
   EXPECT_EQ(TKT810_AX::dispatchTable().find("command_74_0_0")->params[0].name, "OPTION");
   EXPECT_EQ(TKT810_AX::dispatchTable().find("command_91_0_0")->params[2].name, "CountryStr");
-  EXPECT_EQ(TKT810_AX::dispatchTable().find("command_35_0_0")->params[0].name, "input\xD0\xA2" "ext");
+  EXPECT_EQ(TKT810_AX::dispatchTable().find("command_35_0_0")->params[0].name,
+            "input\xD0\xA2"
+            "ext");
 
   const auto& events = TKT810_AX::eventTable().events;
   ASSERT_EQ(events.size(), 4u);
@@ -110,8 +113,9 @@ TEST(Kt810AxCommands, EveryMemberCallsItsMethodWithItsEvents) {
                 "Progress 90 [Prepare output data]"};
     if (row.automation.steps == kt810::Steps::Execute) events = {"StartProgress", "Progress 50 [Execute command]"};
     if (row.automation.steps != kt810::Steps::None) {
-      if (expected != 0) events.push_back("Error " + std::to_string(expected) + " [" +
-                                          trimmed(platform::toUtf8(driver.GET_LASTERROR(1))) + "]");
+      if (expected != 0)
+        events.push_back("Error " + std::to_string(expected) + " [" +
+                         trimmed(platform::toUtf8(driver.GET_LASTERROR(1))) + "]");
       events.push_back("EndProgress");
     }
     EXPECT_EQ(rig.events(), events);
@@ -232,9 +236,9 @@ TEST(Kt810AxTaxRates, AnswersOfCommand83) {
   const Case cases[] = {
       {"2,11000,18.00,10.00,0.00,0.00,0.00", 2, "11000", "18.00", 180000},
       {"x,10101,17.00,0.00,5.00,0.00,0.00", 0, "10101", "17.00", 170000},  // decimals no number
-      {"3,101010,17.00,0.00,5.00,0.00,0.00", 3, "00000", "00.00", 0},       // six flags: defaults
-      {"1,,17.00,0.00,5.00,0.00,0.00", 1, "00000", "00.00", 0},             // no flags: defaults
-      {"2,1,abc,0.00,5.00,0.00,0.00", 2, "10000", "abc", 0},                // rate no number: 0
+      {"3,101010,17.00,0.00,5.00,0.00,0.00", 3, "00000", "00.00", 0},      // six flags: defaults
+      {"1,,17.00,0.00,5.00,0.00,0.00", 1, "00000", "00.00", 0},            // no flags: defaults
+      {"2,1,abc,0.00,5.00,0.00,0.00", 2, "10000", "abc", 0},               // rate no number: 0
   };
   AxRig rig;
   ASSERT_EQ(rig.connect(), 0);
@@ -331,7 +335,8 @@ TEST(Kt810AxProperties, SettingsAreClampedAndTheDebugFolderMade) {
   EXPECT_EQ(at<std::u16string>(rig.call("debugFolder")), platform::fromUtf8(folder + "/"));
   // A relative folder lies in the object's own log folder, not in the process's working one.
   EXPECT_TRUE(at<bool>(rig.call("setDebugFolder", {u("rel/dir")})));
-  EXPECT_EQ(at<std::u16string>(rig.call("debugFolder")), platform::fromUtf8(rig.home_.path() + "data/KT810AX_FBH/rel/dir/"));
+  EXPECT_EQ(at<std::u16string>(rig.call("debugFolder")),
+            platform::fromUtf8(rig.home_.path() + "data/KT810AX_FBH/rel/dir/"));
   EXPECT_TRUE(std::filesystem::is_directory(rig.home_.path() + "data/KT810AX_FBH/rel/dir"));
   EXPECT_FALSE(std::filesystem::exists("rel"));
 }

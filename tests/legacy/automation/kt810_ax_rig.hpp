@@ -94,8 +94,8 @@ class AxRig {
   std::int32_t connect() { return at<std::int32_t>(call("initAndConnectToFP_2", {port_, 115200})); }
   // The connect with its settings: short time-outs, the given checks and output rule.
   std::int32_t connectWith(std::int32_t repeat, bool checks, bool alwaysOutput, std::int32_t port = 0) {
-    return at<std::int32_t>(call("initAndConnectToFP", {port != 0 ? port : port_, 115200, 0u, 0u, 40u, 0u, 2000u, false, false, repeat,
-                                                        false, checks, checks, alwaysOutput, true}));
+    return at<std::int32_t>(call("initAndConnectToFP", {port != 0 ? port : port_, 115200, 0u, 0u, 40u, 0u, 2000u, false,
+                                                        false, repeat, false, checks, checks, alwaysOutput, true}));
   }
 
   // The events since the last look, one line each: the name and its arguments.

@@ -40,8 +40,8 @@ TEST_F(VarnikTest, ConnectingReadsStatusAndDeviceInformationAndGivesTheSerialNum
 }
 
 TEST_F(VarnikTest, TheSerialNumberLosesItsFirstTwoCharacters) {
-  const std::pair<std::string, std::u16string> cases[] = {{"AB123456", u"123456"}, {"ABC", u"C"}, {"AB", u""},
-                                                         {"A", u""}};
+  const std::pair<std::string, std::u16string> cases[] = {
+      {"AB123456", u"123456"}, {"ABC", u"C"}, {"AB", u""}, {"A", u""}};
   for (const auto& [ser, expected] : cases) {
     SCOPED_TRACE(ser);
     answerInfoWith("1.00BH 01Jan24 1200,ABCD,SW01,10," + ser + ",FM1");

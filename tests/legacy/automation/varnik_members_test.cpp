@@ -13,8 +13,8 @@
 namespace varnik::testing {
 namespace {
 
-using legacy::automation::commandRows;
 using legacy::automation::CommandRow;
+using legacy::automation::commandRows;
 using legacy::automation::kBoolInput;
 using legacy::automation::kResultParam;
 using platform::automation::call;
@@ -135,19 +135,37 @@ struct Case {
 
 const std::vector<Case>& cases() {
   static const std::vector<Case> c = {
-      {"C_48_0_0", texts({k16w, u"32", u"12345678", u"12345", u"123456", u"a", u"b", u"c"}), 48,
-       k16 + ",32,12345678,12345,123456", "10,8,2", {0, u"10", u"8", u"2"}},
+      {"C_48_0_0",
+       texts({k16w, u"32", u"12345678", u"12345", u"123456", u"a", u"b", u"c"}),
+       48,
+       k16 + ",32,12345678,12345,123456",
+       "10,8,2",
+       {0, u"10", u"8", u"2"}},
       // Passed in: the client's texts reach the driver, which keeps them until the answer.
       {"C_56_0_0", texts({u"1", u"2", u"3"}), 56, "", "7,5,2", {0, u"7", u"5", u"2"}},
       {"C_38_0_0", {}, 38, "", "", {0}},
       {"C_39_0_0", {}, 39, "", "", {0}},
       // Texts go to the device in the system's 8-bit page.
-      {"C_35_0_0", texts({u"\u010Caj"}), 35, "\xC8" "aj", "", {0}},
+      {"C_35_0_0",
+       texts({u"\u010Caj"}),
+       35,
+       "\xC8"
+       "aj",
+       "",
+       {0}},
       {"C_41_0_0", texts({u"x"}), 41, "", "P123", {0, u"P"}},
-      {"C_83_0_0", {true, u"2", u"1", u"18.00", u"", u"", u"", u"0"}, 83, "2,1,18.00,,,,0", "",
+      {"C_83_0_0",
+       {true, u"2", u"1", u"18.00", u"", u"", u"", u"0"},
+       83,
+       "2,1,18.00,,,,0",
+       "",
        {0, u"2", u"1", u"18.00", u"", u"", u"", u"0"}},
       {"C_104_0_0", {u"1", u"1234", 77}, 104, "1,1234", "", {0}},
-      {"C_90_0_0", texts({u"1", u"F", u"", u"", u"", u"", u"", u"", u"", u""}), 90, "1", kDeviceInfo,
+      {"C_90_0_0",
+       texts({u"1", u"F", u"", u"", u"", u"", u"", u"", u"", u""}),
+       90,
+       "1",
+       kDeviceInfo,
        {0, u"", u"1.00BH", u"01Jan24", u"1200", u"ABCD", u"SW01", u"10", u"AB123456", u"FM1"}},
   };
   return c;
@@ -356,7 +374,8 @@ TEST_F(VarnikTest, DebugModeNeverWritesThroughALinkNorCutsAForeignFile) {
     std::function<void()> place;
   };
   const Case cases[] = {
-      {"a link to another file", [&] {
+      {"a link to another file",
+       [&] {
          std::ofstream(other, std::ios::binary) << foreign;
          fs::create_symlink(other, log);
        }},

@@ -59,8 +59,8 @@ TEST(BaseServices, RoundingTakesHalvesAwayFromZero) {
     double x;
     std::int64_t rounded;
   };
-  for (const Case& c : {Case{2.5, 3}, Case{-2.5, -3}, Case{2.4, 2}, Case{-2.4, -2}, Case{0.49999999, 1},
-                        Case{2.449, 2}, Case{7.0, 7}, Case{0.0, 0}, Case{1e300, INT64_MAX}, Case{NAN, 0}})
+  for (const Case& c : {Case{2.5, 3}, Case{-2.5, -3}, Case{2.4, 2}, Case{-2.4, -2}, Case{0.49999999, 1}, Case{2.449, 2},
+                        Case{7.0, 7}, Case{0.0, 0}, Case{1e300, INT64_MAX}, Case{NAN, 0}})
     EXPECT_EQ(TFP_BASE::SciRound(c.x), c.rounded) << c.x;
   EXPECT_DOUBLE_EQ(double(TFP_BASE::RoundD(1.005, 2)), 1.01);
   EXPECT_DOUBLE_EQ(double(TFP_BASE::RoundD(-1.234, 1)), -1.2);
@@ -80,7 +80,8 @@ TEST(BaseServices, UnframedTextGoesOutByteByByteAndIsReadToItsTerminator) {
   EXPECT_EQ(out, "ready\r");
   ASSERT_TRUE(rig.sim().wait_for_raw_requests(1, std::chrono::seconds(2)));
   EXPECT_EQ(rig.sim().raw_requests()[0], "\xC4\xE0\r");
-  EXPECT_TRUE(rig.con().HEX_ANSWER.ends_with(u"] Answer  : 72 65 61 64 79 0D ")) << platform::toUtf8(rig.con().HEX_ANSWER);
+  EXPECT_TRUE(rig.con().HEX_ANSWER.ends_with(u"] Answer  : 72 65 61 64 79 0D "))
+      << platform::toUtf8(rig.con().HEX_ANSWER);
   // Without a terminator the read ends with the silence after the bytes; nothing came: false.
   EXPECT_FALSE(rig.driver().TOTAL_READ(false, 0, 100, out));
   EXPECT_EQ(out, "");

@@ -49,7 +49,9 @@ TEST(Connector, OpenGivesTheCodeOfItsTransport) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScopedEnv env(kPortVar.c_str(), c.device == nullptr ? "" : c.device == std::string("pty") ? pty.slavePath() : c.device);
+    ScopedEnv env(kPortVar.c_str(), c.device == nullptr              ? ""
+                                    : c.device == std::string("pty") ? pty.slavePath()
+                                                                     : c.device);
     TempFolder logs;
     auto con = onPort();
     con->set_LogFolder(logs.wide());
@@ -155,7 +157,8 @@ TEST(Connector, ByteReadsAddTheirHexAndFailuresRaiseTheirTexts) {
     ADD_FAILURE() << "a short write must raise";
   } catch (const EConnectorError& e) {
     std::cmatch m;
-    ASSERT_TRUE(std::regex_match(e.what(), m, std::regex(R"(TConnector\.WriteBuffer: cWrite=(\d+) trgtLength=1048576)")))
+    ASSERT_TRUE(
+        std::regex_match(e.what(), m, std::regex(R"(TConnector\.WriteBuffer: cWrite=(\d+) trgtLength=1048576)")))
         << e.what();
     EXPECT_LT(std::stoul(m[1]), big.size());
   }

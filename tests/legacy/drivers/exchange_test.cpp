@@ -118,7 +118,8 @@ TEST_P(Exchange, SpoiledAnswersFailTheAttemptAndTheFrameGoesAgain) {
     EXPECT_EQ(frames.back().raw, frames.front().raw);
     if (c.line != nullptr) {
       bool found = false;
-      for (const std::string& l : logs.lines("connectorLog.txt")) found = found || l.ends_with(std::string("]: ") + c.line);
+      for (const std::string& l : logs.lines("connectorLog.txt"))
+        found = found || l.ends_with(std::string("]: ") + c.line);
       EXPECT_TRUE(found) << c.line;
     }
     // Whatever the failed attempt left in the port was purged: the next command is clean.
@@ -164,7 +165,8 @@ TEST_P(Exchange, TrafficLinesOfEveryAttemptInDebugMode) {
       R"(T1\[1\] )" + stamp + R"(\[048\] \[hex_Answer \]: 01 2D 21 30 4F 4B 04( 80){6} 05 30 34 32 31 03 )",
       R"(T1\[1\] )" + stamp + R"(\[048\] \[dat_Answer \]: OK)",
   };
-  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(std::regex_match(lines[i], std::regex(expected[i]))) << lines[i];
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    EXPECT_TRUE(std::regex_match(lines[i], std::regex(expected[i]))) << lines[i];
   EXPECT_EQ(platform::toUtf8(rig.con().DATA_ANSWER), lines[7]);
 }
 

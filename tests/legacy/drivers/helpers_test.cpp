@@ -189,7 +189,8 @@ TEST(Logs, AKillDuringCappedWritesLeavesTheOldOrTheNewFileWhole) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      for (int i = 0; i < 100000; ++i) writeCappedLog(kLimit, dir.wide(), u"k.txt", platform::fromAscii(entry(round, i)));
+      for (int i = 0; i < 100000; ++i)
+        writeCappedLog(kLimit, dir.wide(), u"k.txt", platform::fromAscii(entry(round, i)));
       ::_exit(0);
     }
     // Once the child writes, the kill comes after a pause that differs from round to round.
@@ -236,7 +237,8 @@ TEST(Logs, EveryLogWriterWaitsForTheFilesLock) {
       {"capped", "c.txt", [&] { return writeCappedLog(10, dir.wide(), u"c.txt", u"x"); }},
       {"debug", "d.txt", [&] { return writeDebugLog(dir.wide(), u"d.txt", u"x"); }},
       {"error", platform::toUtf8(errorLogPath(u"")), [&] { return writeErrorLog(dir.wide(), u"x"); }},
-      {"utility", "t.txt", [&] {
+      {"utility", "t.txt",
+       [&] {
          common::TFDMisc::log_TextToFolder(dir.wide(), u"t.txt", u"x");
          return true;
        }},
@@ -280,7 +282,8 @@ TEST(Logs, WritersNeverThrowMakeTheirFolderAndAppendTheirLines) {
   std::ifstream in(path, std::ios::binary);
   std::string line;
   std::getline(in, line);
-  EXPECT_TRUE(std::regex_match(line, std::regex(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d:TKT630_BOSNA_01\.CMD_33_0_0: boom\r)")))
+  EXPECT_TRUE(
+      std::regex_match(line, std::regex(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d:TKT630_BOSNA_01\.CMD_33_0_0: boom\r)")))
       << line;
 
   // The folder the drivers' error log goes to by default is the project's log folder.
@@ -309,12 +312,16 @@ TEST(Logs, EveryLogWriterRefusesLinksAndForeignFiles) {
   for (const Writer& w : writers) {
     const std::string path = dir.path() + w.file;
     for (int place = 0; place < 3; ++place) {
-      SCOPED_TRACE(std::string(w.name) + (place == 0 ? ": a link to a file" : place == 1 ? ": a link to nothing" : ": a foreign file"));
+      SCOPED_TRACE(std::string(w.name) + (place == 0   ? ": a link to a file"
+                                          : place == 1 ? ": a link to nothing"
+                                                       : ": a foreign file"));
       fs::remove(path);
       fs::remove(other);
       if (place == 0) std::ofstream(other, std::ios::binary) << foreign;
-      if (place < 2) fs::create_symlink(other, path);
-      else std::ofstream(path, std::ios::binary) << foreign;
+      if (place < 2)
+        fs::create_symlink(other, path);
+      else
+        std::ofstream(path, std::ios::binary) << foreign;
       EXPECT_FALSE(w.write());
       EXPECT_EQ(fs::is_symlink(fs::symlink_status(path)), place < 2);
       EXPECT_EQ(fs::exists(other), place == 0);
@@ -334,7 +341,8 @@ TEST(Logs, ObjectsOnSeveralThreadsLoseNoLineOfASharedLog) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&, t] {
-      for (int i = 0; i < kLines; ++i) writeCappedLog(2000, dir.wide(), u"shared.txt", platform::intToStr(t * 1000 + i));
+      for (int i = 0; i < kLines; ++i)
+        writeCappedLog(2000, dir.wide(), u"shared.txt", platform::intToStr(t * 1000 + i));
     });
   for (auto& th : threads) th.join();
   EXPECT_EQ(dir.lines("shared.txt").size(), std::size_t(kThreads * kLines));

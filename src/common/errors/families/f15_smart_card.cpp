@@ -22,7 +22,8 @@ constexpr ErrorEntry kRows[] = {
      .pl = u"Błąd karty inteligentnej: Błąd komunikacji z kartą inteligentną."},
     {.code = -109984,
      .en = u"Smartcard error: Supply voltage drop, a VCC over-current detection or overheating.",
-     .bg = u"Грешка на смарт картата: Спад на захранващото напрежение, открито претоварване по ток на VCC или прегряване.",
+     .bg = u"Грешка на смарт картата: Спад на захранващото напрежение, открито претоварване по ток на VCC или "
+           u"прегряване.",
      .ro = u"Eroare card inteligent: Cădere a tensiunii de alimentare, supracurent detectat pe VCC sau supraîncălzire.",
      .pl = u"Błąd karty inteligentnej: Spadek napięcia zasilania, wykrycie przetężenia na VCC lub przegrzanie."},
     {.code = -109985,

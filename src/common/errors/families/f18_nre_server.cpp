@@ -143,8 +143,10 @@ constexpr ErrorEntry kRows[] = {
      .pl = u"Błąd serwera NAP: Urządzenie jest zablokowane (niewysłane dokumenty sprzedaży)"},
     {.code = -110226,
      .en = u"NAP server error: Communication with NAP server is blocked. More than 24 hours from last sent receipt.",
-     .bg = u"Грешка на сървъра на НАП: Комуникацията със сървъра на НАП е блокирана. Изминали са повече от 24 часа от последния изпратен бон.",
-     .pl = u"Błąd serwera NAP: Komunikacja z serwerem NAP jest zablokowana. Minęły ponad 24 godziny od ostatniego wysłanego paragonu."},
+     .bg = u"Грешка на сървъра на НАП: Комуникацията със сървъра на НАП е блокирана. Изминали са повече от 24 часа от "
+           u"последния изпратен бон.",
+     .pl = u"Błąd serwera NAP: Komunikacja z serwerem NAP jest zablokowana. Minęły ponad 24 godziny od ostatniego "
+           u"wysłanego paragonu."},
 };
 }  // namespace
 

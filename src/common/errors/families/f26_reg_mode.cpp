@@ -304,10 +304,14 @@ constexpr ErrorEntry kRows[] = {
      .ro = u"Eroare mod înregistrare: La plata cu voucher trebuie introdusă suma voucherului",
      .pl = u"Błąd trybu rejestracji: Przy płatności voucherem należy wprowadzić kwotę vouchera"},
     {.code = -111056,
-     .en = u"Registration mode error: Value surcharge of the difference between voucher sum and total must be done when paying with voucher and sum > total",
-     .bg = u"Грешка в режим регистрация: При плащане с ваучер и сума > общата сума трябва да се направи надбавка със стойността на разликата между сумата на ваучера и общата сума",
-     .ro = u"Eroare mod înregistrare: La plata cu voucher și sumă > total trebuie aplicată o majorare cu valoarea diferenței dintre suma voucherului și total",
-     .pl = u"Błąd trybu rejestracji: Przy płatności voucherem, gdy kwota > suma, należy wykonać narzut o wartości różnicy między kwotą vouchera a sumą"},
+     .en = u"Registration mode error: Value surcharge of the difference between voucher sum and total must be done "
+           u"when paying with voucher and sum > total",
+     .bg = u"Грешка в режим регистрация: При плащане с ваучер и сума > общата сума трябва да се направи надбавка със "
+           u"стойността на разликата между сумата на ваучера и общата сума",
+     .ro = u"Eroare mod înregistrare: La plata cu voucher și sumă > total trebuie aplicată o majorare cu valoarea "
+           u"diferenței dintre suma voucherului și total",
+     .pl = u"Błąd trybu rejestracji: Przy płatności voucherem, gdy kwota > suma, należy wykonać narzut o wartości "
+           u"różnicy między kwotą vouchera a sumą"},
     {.code = -111057,
      .en = u"Registration mode error: Payment with foreign currency is disabled",
      .bg = u"Грешка в режим регистрация: Плащането във валута е забранено",
@@ -357,9 +361,12 @@ constexpr ErrorEntry kRows[] = {
      .pl = u"Błąd trybu rejestracji: Drukarka fiskalna: Suma paragonu wynosi 0. Wymagana jest operacja \"anulowanie\""},
     {.code = -111066,
      .en = u"Registration mode error: Fiscal printer: Operation \"void\" is executed. Close receipt is needed",
-     .bg = u"Грешка в режим регистрация: Фискален принтер: Изпълнена е операция \"анулиране\". Необходимо е затваряне на бона",
-     .ro = u"Eroare mod înregistrare: Imprimantă fiscală: S-a executat operația \"anulare\". Este necesară închiderea bonului",
-     .pl = u"Błąd trybu rejestracji: Drukarka fiskalna: Wykonano operację \"anulowanie\". Wymagane jest zamknięcie paragonu"},
+     .bg = u"Грешка в режим регистрация: Фискален принтер: Изпълнена е операция \"анулиране\". Необходимо е затваряне "
+           u"на бона",
+     .ro = u"Eroare mod înregistrare: Imprimantă fiscală: S-a executat operația \"anulare\". Este necesară închiderea "
+           u"bonului",
+     .pl = u"Błąd trybu rejestracji: Drukarka fiskalna: Wykonano operację \"anulowanie\". Wymagane jest zamknięcie "
+           u"paragonu"},
     {.code = -111067,
      .en = u"Registration mode error: Storno receipt is opened",
      .bg = u"Грешка в режим регистрация: Отворен е сторно бон",

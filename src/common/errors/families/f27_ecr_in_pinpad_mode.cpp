@@ -296,10 +296,14 @@ constexpr ErrorEntry kRows[] = {
      .ro = u"Eroare pinpad: Ultimele tranzacții sunt identice sau conexiunea este întreruptă - încercați din nou.",
      .pl = u"Błąd PIN-pada: Ostatnie transakcje są takie same lub połączenie zostało przerwane - spróbuj ponownie."},
     {.code = -111559,
-     .en = u"Pinpad error: Payment type: debit/credit card via PinPad. In the fiscal receipt is allowed only one payment with such type.",
-     .bg = u"Грешка в пинпада: Вид плащане: дебитна/кредитна карта чрез пинпад. Във фискалния бон е разрешено само едно плащане от този вид.",
-     .ro = u"Eroare pinpad: Tip de plată: card de debit/credit prin pinpad. Pe bonul fiscal este permisă o singură plată de acest tip.",
-     .pl = u"Błąd PIN-pada: Rodzaj płatności: karta debetowa/kredytowa przez PIN-pad. Na paragonie fiskalnym dozwolona jest tylko jedna płatność tego rodzaju."},
+     .en = u"Pinpad error: Payment type: debit/credit card via PinPad. In the fiscal receipt is allowed only one "
+           u"payment with such type.",
+     .bg = u"Грешка в пинпада: Вид плащане: дебитна/кредитна карта чрез пинпад. Във фискалния бон е разрешено само "
+           u"едно плащане от този вид.",
+     .ro = u"Eroare pinpad: Tip de plată: card de debit/credit prin pinpad. Pe bonul fiscal este permisă o singură "
+           u"plată de acest tip.",
+     .pl = u"Błąd PIN-pada: Rodzaj płatności: karta debetowa/kredytowa przez PIN-pad. Na paragonie fiskalnym dozwolona "
+           u"jest tylko jedna płatność tego rodzaju."},
     {.code = -111560,
      .en = u"Pinpad error: Unknown result of the transaction between fiscal device and PinPad",
      .bg = u"Грешка в пинпада: Неизвестен резултат от транзакцията между фискалното устройство и пинпада",

@@ -10,9 +10,7 @@ namespace varnik::common::families {
 namespace {
 
 constexpr ErrorEntry kRows[] = {
-    {.code = -112200,
-     .en = u"_ERR_FP_BAD_PARAM_BEGIN",
-     .pl = u"Drukarka fiskalna: Błędny parametr początkowy"},
+    {.code = -112200, .en = u"_ERR_FP_BAD_PARAM_BEGIN", .pl = u"Drukarka fiskalna: Błędny parametr początkowy"},
     {.code = -112201,
      .en = u"Bad value of parameter 1.",
      .bg = u"Грешна стойност на параметър 1.",
@@ -107,9 +105,7 @@ constexpr ErrorEntry kRows[] = {
      .ru = kEnglishWithoutFullStop,
      .ro = u"Valoare greșită a parametrului 16.",
      .pl = u"Błędna wartość parametru 16."},
-    {.code = -112299,
-     .en = u"_ERR_FP_BAD_PARAM_END",
-     .pl = u"Drukarka fiskalna: Błędny parametr końcowy"},
+    {.code = -112299, .en = u"_ERR_FP_BAD_PARAM_END", .pl = u"Drukarka fiskalna: Błędny parametr końcowy"},
 };
 
 }  // namespace

@@ -108,9 +108,7 @@ constexpr ErrorEntry kRows[] = {
      .en = u"Command not found.(By name)",
      .bg = u"Command not found.",
      .pl = u"Nie znaleziono polecenia.(Według nazwy)"},
-    {.code = -10527,
-     .en = u"Command not found.(By values)",
-     .pl = u"Nie znaleziono polecenia.(Według wartości)"},
+    {.code = -10527, .en = u"Command not found.(By values)", .pl = u"Nie znaleziono polecenia.(Według wartości)"},
     {.code = -10528,
      .en = u"Successfully canceled PinPad transaction (automatically  - from settings)",
      .bg = u"Успешно анулирана транзакция на ПИН пада (автоматично - от настройките)",
@@ -119,10 +117,7 @@ constexpr ErrorEntry kRows[] = {
      .en = u"The CSV file is not in format (\"\";\"\";\"\";)",
      .bg = u"CSV файлът не е във формат (\"\";\"\";\"\";)",
      .pl = u"Plik CSV nie jest w formacie (\"\";\"\";\"\";)"},
-    {.code = -10530,
-     .en = u"This is a header row.",
-     .bg = u"Това е заглавен ред.",
-     .pl = u"To jest wiersz nagłówka."},
+    {.code = -10530, .en = u"This is a header row.", .bg = u"Това е заглавен ред.", .pl = u"To jest wiersz nagłówka."},
 };
 
 }  // namespace

@@ -16,11 +16,11 @@ constexpr ErrorEntry kRows[] = {
     {.code = -29007, .en = u"OpenWrite error"},
     {.code = -29008, .en = u"Read from source error"},
     {.code = -29009,
-     .en = u"Wrong path.  This is a part from Tarvin defence System integrated in our Server.If someone has dbUser access for file upload and if he was trying to do wrong things - the Server must stop him here."},
+     .en = u"Wrong path.  This is a part from Tarvin defence System integrated in our Server.If someone has dbUser "
+           u"access for file upload and if he was trying to do wrong things - the Server must stop him here."},
     {.code = -29010, .en = u"missingFile error"},
     {.code = -29011, .en = u"Wrong file - the size is different than the DB record!?!"},
-    {.code = -29012,
-     .en = u"Wrong checksum - the real checksum is different than the checksum into the DB!?!"},
+    {.code = -29012, .en = u"Wrong checksum - the real checksum is different than the checksum into the DB!?!"},
     {.code = -29014, .en = u"Missing database record"},
 };
 

@@ -28,8 +28,7 @@ int Checks::toInteger(std::string_view text) {
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (ec != std::errc() || end != digits.data() + digits.size()) notA(text, "integer");
   if (negative) value = -value;
-  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-    notA(text, "integer");
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) notA(text, "integer");
   return static_cast<int>(value);
 }
 

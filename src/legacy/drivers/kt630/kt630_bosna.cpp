@@ -20,26 +20,24 @@ constexpr std::string_view kClassPrefix = "TKT630_BOSNA_01.";
 // The texts of the status bits by byte and bit.
 constexpr std::array<std::array<std::u16string_view, 8>, 6> kStatusTexts = {{
     {u"#Incoming data has syntax error", u"# Code of incoming command is invalid", u"The clock needs setting",
-     u"Display is disconnected", u"Failure in printing mechanism",
-     u"General error - OR of all errors marked with #", u"IOSA number programmed", u"Reserved"},
-    {u"Sums overflow", u"# Command cannot be performed in the current fiscal mode",
-     u"# Operational memory was cleared", u"RAM backup battery low", u"# RAM failure after power ON",
-     u"Printer cover is opened", u"Service intervention started", u"Reserved"},
+     u"Display is disconnected", u"Failure in printing mechanism", u"General error - OR of all errors marked with #",
+     u"IOSA number programmed", u"Reserved"},
+    {u"Sums overflow", u"# Command cannot be performed in the current fiscal mode", u"# Operational memory was cleared",
+     u"RAM backup battery low", u"# RAM failure after power ON", u"Printer cover is opened",
+     u"Service intervention started", u"Reserved"},
     {u"# No paper - valid for both paper rolls", u"Paper near end - both journal and receipt paper rolls",
      u"Journal paper end", u"A fiscal receipt has been opened (Both normal or exchange)", u"Journal near end",
      u"Non-fiscal receipt has been opened", u"Open voucher type is \"Reclamation\"", u"Reserved"},
-    {u"SW8 state. Selects serial speed", u"SW7 state. Selects serial speed",
-     u"SW6 state. Selects serial speed", u"SW5 state. Enables the \u201Ctransparent display\u201D mode",
+    {u"SW8 state. Selects serial speed", u"SW7 state. Selects serial speed", u"SW6 state. Selects serial speed",
+     u"SW5 state. Enables the \u201Ctransparent display\u201D mode",
      u"SW4 state. Enables automatically cutting of the receipt", u"SW3 state. Receipt is printed half height",
      u"Not in use", u"Reserved"},
     {u"* Error writing to fiscal memory", u"Serial number programmed", u"No fiscal memory module.",
      u"There is place for not more than 50 entries in the FM", u"* Fiscal memory is full",
-     u"OR of all mistakes marked by \u2018*\u2019 from bytes 4 and 5", u"Fiscal memory read error",
-     u"Reserved"},
+     u"OR of all mistakes marked by \u2018*\u2019 from bytes 4 and 5", u"Fiscal memory read error", u"Reserved"},
     {u"* The fiscal memory is in the \u201Cread-only\u201D mode", u"The fiscal memory has been formatted",
-     u"Last fiscal closure not OK", u"The printer is in the fiscal mode",
-     u"VAT rates have been entered at least once", u"Fiscal memory number programmed",
-     u"VAT registration number programmed", u"Reserved"},
+     u"Last fiscal closure not OK", u"The printer is in the fiscal mode", u"VAT rates have been entered at least once",
+     u"Fiscal memory number programmed", u"VAT registration number programmed", u"Reserved"},
 }};
 
 // One line "TKT630_BOSNA_01.<label>: <message>" in the error log (the writer never throws).
@@ -88,8 +86,7 @@ int TKT630_BOSNA_01::runMethod(std::string_view name, const std::vector<S>& inpu
   return run(*m, inputs, out);
 }
 
-int TKT630_BOSNA_01::run(std::string_view name, std::initializer_list<S> inputs,
-                         std::initializer_list<S*> outputs) {
+int TKT630_BOSNA_01::run(std::string_view name, std::initializer_list<S> inputs, std::initializer_list<S*> outputs) {
   // The named methods pass their own name; a row is missing only if the table lost it.
   const Method* m = kt630::findMethod(name);
   if (!m) return -1;
@@ -128,8 +125,7 @@ int TKT630_BOSNA_01::run(const Method& m, std::vector<S> inputs, const std::vect
   return result;
 }
 
-void TKT630_BOSNA_01::storeAnswer(const Method& m, const S& answer, const std::vector<S*>& outputs,
-                                  int& result) {
+void TKT630_BOSNA_01::storeAnswer(const Method& m, const S& answer, const std::vector<S*>& outputs, int& result) {
   const auto& a = m.answer;
   const auto out = [&](std::size_t i) -> S* { return i < outputs.size() ? outputs[i] : nullptr; };
   const auto put = [&](std::size_t i, S value) {

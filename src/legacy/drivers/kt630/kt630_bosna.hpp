@@ -50,9 +50,7 @@ class TKT630_BOSNA_01 : public TFP_BASE {
   int CMD_41_0_0(S& F_RESULT) { return run("CMD_41_0_0", {}, {&F_RESULT}); }
   int CMD_42_0_0(const S& TRGT_TEXT) { return run("CMD_42_0_0", {TRGT_TEXT}, {}); }
   int CMD_43_0_0(const S& INP_STR, S& FP_ANSWER) { return run("CMD_43_0_0", {INP_STR}, {&FP_ANSWER}); }
-  int CMD_44_0_0(const S& TRGT_LINESCOUNT, const S& Option) {
-    return run("CMD_44_0_0", {TRGT_LINESCOUNT, Option}, {});
-  }
+  int CMD_44_0_0(const S& TRGT_LINESCOUNT, const S& Option) { return run("CMD_44_0_0", {TRGT_LINESCOUNT, Option}, {}); }
   int CMD_45_0_0(S& F_RESULT) { return run("CMD_45_0_0", {}, {&F_RESULT}); }
   int CMD_47_0_0(const S& TRGT_TEXT) { return run("CMD_47_0_0", {TRGT_TEXT}, {}); }
   int CMD_48_0_0(const S& IOSA, const S& OpCode, const S& OpPwd, const S& TillNmb, const S& RecNo, S& TotRec,
@@ -72,38 +70,33 @@ class TKT630_BOSNA_01 : public TFP_BASE {
   int CMD_53_0_0(const S& Inp_PaidMode, const S& Inp_Amount, S& F_PaidCode, S& F_Amount) {
     return run("CMD_53_0_0", {Inp_PaidMode, Inp_Amount}, {&F_PaidCode, &F_Amount});
   }
-  int CMD_55_0_0(const S& IBK, const S& Ln1, const S& Ln2, const S& Ln3, const S& Ln4, const S& Ln5,
-                 const S& Ln6) {
+  int CMD_55_0_0(const S& IBK, const S& Ln1, const S& Ln2, const S& Ln3, const S& Ln4, const S& Ln5, const S& Ln6) {
     return run("CMD_55_0_0", {IBK, Ln1, Ln2, Ln3, Ln4, Ln5, Ln6}, {});
   }
-  int CMD_56_0_0(S& TotRec, S& FiscRec, S& ReklRec) {
-    return run("CMD_56_0_0", {}, {&TotRec, &FiscRec, &ReklRec});
-  }
+  int CMD_56_0_0(S& TotRec, S& FiscRec, S& ReklRec) { return run("CMD_56_0_0", {}, {&TotRec, &FiscRec, &ReklRec}); }
   int CMD_60_0_0(const S& Flag) { return run("CMD_60_0_0", {Flag}, {}); }
-  int CMD_61_0_0(const S& TRGT_DATE, const S& TRGT_TIME) {
-    return run("CMD_61_0_0", {TRGT_DATE, TRGT_TIME}, {});
-  }
+  int CMD_61_0_0(const S& TRGT_DATE, const S& TRGT_TIME) { return run("CMD_61_0_0", {TRGT_DATE, TRGT_TIME}, {}); }
   int CMD_62_0_0(S& FP_ANSWER) { return run("CMD_62_0_0", {}, {&FP_ANSWER}); }
   int CMD_63_0_0() { return run("CMD_63_0_0", {}, {}); }
-  int CMD_64_0_0(S& L_Rec, S& F_Tot_A, S& F_Tot_E, S& F_Tot_J, S& F_Tot_K, S& F_Tot_M, S& FR_Tot_A,
-                 S& FR_Tot_E, S& FR_Tot_J, S& FR_Tot_K, S& FR_Tot_M, S& F_DATE) {
+  int CMD_64_0_0(S& L_Rec, S& F_Tot_A, S& F_Tot_E, S& F_Tot_J, S& F_Tot_K, S& F_Tot_M, S& FR_Tot_A, S& FR_Tot_E,
+                 S& FR_Tot_J, S& FR_Tot_K, S& FR_Tot_M, S& F_DATE) {
     return run("CMD_64_0_0", {},
-               {&L_Rec, &F_Tot_A, &F_Tot_E, &F_Tot_J, &F_Tot_K, &F_Tot_M, &FR_Tot_A, &FR_Tot_E, &FR_Tot_J,
-                &FR_Tot_K, &FR_Tot_M, &F_DATE});
+               {&L_Rec, &F_Tot_A, &F_Tot_E, &F_Tot_J, &F_Tot_K, &F_Tot_M, &FR_Tot_A, &FR_Tot_E, &FR_Tot_J, &FR_Tot_K,
+                &FR_Tot_M, &F_DATE});
   }
-  int CMD_65_0_0(S& N_Rec, S& F_Tot_A, S& F_Tot_E, S& F_Tot_J, S& F_Tot_K, S& F_Tot_M, S& FR_Tot_A,
-                 S& FR_Tot_E, S& FR_Tot_J, S& FR_Tot_K, S& FR_Tot_M) {
+  int CMD_65_0_0(S& N_Rec, S& F_Tot_A, S& F_Tot_E, S& F_Tot_J, S& F_Tot_K, S& F_Tot_M, S& FR_Tot_A, S& FR_Tot_E,
+                 S& FR_Tot_J, S& FR_Tot_K, S& FR_Tot_M) {
     return run("CMD_65_0_0", {},
-               {&N_Rec, &F_Tot_A, &F_Tot_E, &F_Tot_J, &F_Tot_K, &F_Tot_M, &FR_Tot_A, &FR_Tot_E, &FR_Tot_J,
-                &FR_Tot_K, &FR_Tot_M});
+               {&N_Rec, &F_Tot_A, &F_Tot_E, &F_Tot_J, &F_Tot_K, &F_Tot_M, &FR_Tot_A, &FR_Tot_E, &FR_Tot_J, &FR_Tot_K,
+                &FR_Tot_M});
   }
   int CMD_68_0_0(S& F_Logical, S& F_Physical) { return run("CMD_68_0_0", {}, {&F_Logical, &F_Physical}); }
   int CMD_69_0_0(const S& REPORT_TYPE_OPTION, const S& OPTION_N, const S& OPTION_A, S& Closure, S& F_Total,
-                 S& ReclaimTotal, S& F_Tot_A, S& F_Tot_E, S& F_Tot_J, S& F_Tot_K, S& F_Tot_M, S& FR_Tot_A,
-                 S& FR_Tot_E, S& FR_Tot_J, S& FR_Tot_K, S& FR_Tot_M) {
+                 S& ReclaimTotal, S& F_Tot_A, S& F_Tot_E, S& F_Tot_J, S& F_Tot_K, S& F_Tot_M, S& FR_Tot_A, S& FR_Tot_E,
+                 S& FR_Tot_J, S& FR_Tot_K, S& FR_Tot_M) {
     return run("CMD_69_0_0", {REPORT_TYPE_OPTION, OPTION_N, OPTION_A},
-               {&Closure, &F_Total, &ReclaimTotal, &F_Tot_A, &F_Tot_E, &F_Tot_J, &F_Tot_K, &F_Tot_M,
-                &FR_Tot_A, &FR_Tot_E, &FR_Tot_J, &FR_Tot_K, &FR_Tot_M});
+               {&Closure, &F_Total, &ReclaimTotal, &F_Tot_A, &F_Tot_E, &F_Tot_J, &F_Tot_K, &F_Tot_M, &FR_Tot_A,
+                &FR_Tot_E, &FR_Tot_J, &FR_Tot_K, &FR_Tot_M});
   }
   int CMD_70_0_0(const S& Amount, S& ExitCode, S& CashSum, S& ServIn, S& ServOut) {
     return run("CMD_70_0_0", {Amount}, {&ExitCode, &CashSum, &ServIn, &ServOut});
@@ -119,24 +112,17 @@ class TKT630_BOSNA_01 : public TFP_BASE {
   int CMD_76_0_0(const S& Inp_Option, S& F_Opened, S& S_Items, S& S_Amount, S& S_Tender) {
     return run("CMD_76_0_0", {Inp_Option}, {&F_Opened, &S_Items, &S_Amount, &S_Tender});
   }
-  int CMD_79_0_0(const S& START_DATE, const S& END_DATE) {
-    return run("CMD_79_0_0", {START_DATE, END_DATE}, {});
-  }
+  int CMD_79_0_0(const S& START_DATE, const S& END_DATE) { return run("CMD_79_0_0", {START_DATE, END_DATE}, {}); }
   int CMD_80_0_0(const S& SoundData) { return run("CMD_80_0_0", {SoundData}, {}); }
   int CMD_81_0_0(S& Sales, S& Voids) { return run("CMD_81_0_0", {}, {&Sales, &Voids}); }
-  int CMD_83_0_0(bool To_Set, S& cDecimals, S& TAX_Enabled, S& Tax_A, S& Tax_E, S& Tax_J, S& Tax_K,
-                 S& Tax_M) {
-    return run("CMD_83_0_0", {To_Set ? "1" : "0"},
-               {&cDecimals, &TAX_Enabled, &Tax_A, &Tax_E, &Tax_J, &Tax_K, &Tax_M});
+  int CMD_83_0_0(bool To_Set, S& cDecimals, S& TAX_Enabled, S& Tax_A, S& Tax_E, S& Tax_J, S& Tax_K, S& Tax_M) {
+    return run("CMD_83_0_0", {To_Set ? "1" : "0"}, {&cDecimals, &TAX_Enabled, &Tax_A, &Tax_E, &Tax_J, &Tax_K, &Tax_M});
   }
   int CMD_86_0_0(S& FP_ANSWER) { return run("CMD_86_0_0", {}, {&FP_ANSWER}); }
   int CMD_87_0_0() { return run("CMD_87_0_0", {}, {}); }
   int CMD_88_0_0(const S& SERVICE_TYPE) { return run("CMD_88_0_0", {SERVICE_TYPE}, {}); }
-  int CMD_89_0_0(const S& Option, S& F_RESULT, S& F_FREE) {
-    return run("CMD_89_0_0", {Option}, {&F_RESULT, &F_FREE});
-  }
-  int CMD_90_0_0(const S& CALC, S& FNAME, S& FWREV, S& FWDATE, S& FWTIME, S& CHK, S& SW, S& COUNTRY, S& SER,
-                 S& FM) {
+  int CMD_89_0_0(const S& Option, S& F_RESULT, S& F_FREE) { return run("CMD_89_0_0", {Option}, {&F_RESULT, &F_FREE}); }
+  int CMD_90_0_0(const S& CALC, S& FNAME, S& FWREV, S& FWDATE, S& FWTIME, S& CHK, S& SW, S& COUNTRY, S& SER, S& FM) {
     return run("CMD_90_0_0", {CALC}, {&FNAME, &FWREV, &FWDATE, &FWTIME, &CHK, &SW, &COUNTRY, &SER, &FM});
   }
   int CMD_91_0_0(const S& COUNTRY, const S& Serial, S& F_RESULT, S& CountryStr) {
@@ -147,9 +133,7 @@ class TKT630_BOSNA_01 : public TFP_BASE {
   int CMD_97_0_0(S& Tax_A, S& Tax_E, S& Tax_J, S& Tax_K, S& Tax_M) {
     return run("CMD_97_0_0", {}, {&Tax_A, &Tax_E, &Tax_J, &Tax_K, &Tax_M});
   }
-  int CMD_98_0_0(const S& JIB, const S& PDV, S& F_RESULT) {
-    return run("CMD_98_0_0", {JIB, PDV}, {&F_RESULT});
-  }
+  int CMD_98_0_0(const S& JIB, const S& PDV, S& F_RESULT) { return run("CMD_98_0_0", {JIB, PDV}, {&F_RESULT}); }
   int CMD_99_0_0(S& JIB, S& PDV) { return run("CMD_99_0_0", {}, {&JIB, &PDV}); }
   int CMD_100_0_0(const S& TRGT_TEXT) { return run("CMD_100_0_0", {TRGT_TEXT}, {}); }
   int CMD_101_0_0(const S& OpCode, const S& OldPwd, const S& NewPwd) {
@@ -175,73 +159,66 @@ class TKT630_BOSNA_01 : public TFP_BASE {
   }
   int CMD_111_0_0(const S& Print_Option) { return run("CMD_111_0_0", {Print_Option}, {}); }
   int CMD_112_0_0(const S& TRGT_OPCODE, S& Rec, S& Sales, S& Total, S& ReclRec, S& ReclSales, S& ReclTotal,
-                  S& DiscountCnt, S& Discount, S& MarkupCnt, S& Markup, S& OP_VOID_NUM, S& OP_VOID_SUM,
-                  S& OP_PASSWORD, S& OP_NAME) {
+                  S& DiscountCnt, S& Discount, S& MarkupCnt, S& Markup, S& OP_VOID_NUM, S& OP_VOID_SUM, S& OP_PASSWORD,
+                  S& OP_NAME) {
     return run("CMD_112_0_0", {TRGT_OPCODE},
-               {&Rec, &Sales, &Total, &ReclRec, &ReclSales, &ReclTotal, &DiscountCnt, &Discount, &MarkupCnt,
-                &Markup, &OP_VOID_NUM, &OP_VOID_SUM, &OP_PASSWORD, &OP_NAME});
+               {&Rec, &Sales, &Total, &ReclRec, &ReclSales, &ReclTotal, &DiscountCnt, &Discount, &MarkupCnt, &Markup,
+                &OP_VOID_NUM, &OP_VOID_SUM, &OP_PASSWORD, &OP_NAME});
   }
   int CMD_114_0_0(const S& Closure1, const S& Report_Type, const S& Closure2, S& F_RESULT, S& F_DATA) {
     return run("CMD_114_0_0", {Closure1, Report_Type, Closure2}, {&F_RESULT, &F_DATA});
   }
-  int CMD_114_1_0(const S& Closure1, S& F_RESULT, S& F_DateTime, S& RateA, S& RateE, S& RateJ, S& RateK,
-                  S& RateM) {
+  int CMD_114_1_0(const S& Closure1, S& F_RESULT, S& F_DateTime, S& RateA, S& RateE, S& RateJ, S& RateK, S& RateM) {
     return run("CMD_114_1_0", {Closure1}, {&F_RESULT, &F_DateTime, &RateA, &RateE, &RateJ, &RateK, &RateM});
   }
-  int CMD_114_1_1(const S& Closure1, S& F_RESULT, S& Rec, S& ReclRec, S& Sales, S& ReclSales, S& Voids,
-                  S& ReclVoids) {
-    return run("CMD_114_1_1", {Closure1},
-               {&F_RESULT, &Rec, &ReclRec, &Sales, &ReclSales, &Voids, &ReclVoids});
+  int CMD_114_1_1(const S& Closure1, S& F_RESULT, S& Rec, S& ReclRec, S& Sales, S& ReclSales, S& Voids, S& ReclVoids) {
+    return run("CMD_114_1_1", {Closure1}, {&F_RESULT, &Rec, &ReclRec, &Sales, &ReclSales, &Voids, &ReclVoids});
   }
   int CMD_114_1_2(const S& Closure1, S& F_RESULT, S& FTOT_TAX_A, S& FTOT_TAX_E, S& FTOT_TAX_J, S& FTOT_TAX_K,
-                  S& FTOT_TAX_M, S& FTOT_RTAX_A, S& FTOT_RTAX_E, S& FTOT_RTAX_J, S& FTOT_RTAX_K,
-                  S& FTOT_RTAX_M) {
+                  S& FTOT_TAX_M, S& FTOT_RTAX_A, S& FTOT_RTAX_E, S& FTOT_RTAX_J, S& FTOT_RTAX_K, S& FTOT_RTAX_M) {
     return run("CMD_114_1_2", {Closure1},
-               {&F_RESULT, &FTOT_TAX_A, &FTOT_TAX_E, &FTOT_TAX_J, &FTOT_TAX_K, &FTOT_TAX_M, &FTOT_RTAX_A,
-                &FTOT_RTAX_E, &FTOT_RTAX_J, &FTOT_RTAX_K, &FTOT_RTAX_M});
+               {&F_RESULT, &FTOT_TAX_A, &FTOT_TAX_E, &FTOT_TAX_J, &FTOT_TAX_K, &FTOT_TAX_M, &FTOT_RTAX_A, &FTOT_RTAX_E,
+                &FTOT_RTAX_J, &FTOT_RTAX_K, &FTOT_RTAX_M});
   }
   int CMD_114_1_3(const S& Closure1, S& F_RESULT, S& FTOT_VAT_A, S& FTOT_VAT_E, S& FTOT_VAT_J, S& FTOT_VAT_K,
-                  S& FTOT_VAT_M, S& FTOT_RVAT_A, S& FTOT_RVAT_E, S& FTOT_RVAT_J, S& FTOT_RVAT_K,
-                  S& FTOT_RVAT_M) {
+                  S& FTOT_VAT_M, S& FTOT_RVAT_A, S& FTOT_RVAT_E, S& FTOT_RVAT_J, S& FTOT_RVAT_K, S& FTOT_RVAT_M) {
     return run("CMD_114_1_3", {Closure1},
-               {&F_RESULT, &FTOT_VAT_A, &FTOT_VAT_E, &FTOT_VAT_J, &FTOT_VAT_K, &FTOT_VAT_M, &FTOT_RVAT_A,
-                &FTOT_RVAT_E, &FTOT_RVAT_J, &FTOT_RVAT_K, &FTOT_RVAT_M});
+               {&F_RESULT, &FTOT_VAT_A, &FTOT_VAT_E, &FTOT_VAT_J, &FTOT_VAT_K, &FTOT_VAT_M, &FTOT_RVAT_A, &FTOT_RVAT_E,
+                &FTOT_RVAT_J, &FTOT_RVAT_K, &FTOT_RVAT_M});
   }
-  int CMD_114_1_4(const S& Closure1, S& F_RESULT, S& FTOT_NETO_A, S& FTOT_NETO_E, S& FTOT_NETO_J,
-                  S& FTOT_NETO_K, S& FTOT_NETO_M, S& FTOT_RNETO_A, S& FTOT_RNETO_E, S& FTOT_RNETO_J,
-                  S& FTOT_RNETO_K, S& FTOT_RNETO_M) {
+  int CMD_114_1_4(const S& Closure1, S& F_RESULT, S& FTOT_NETO_A, S& FTOT_NETO_E, S& FTOT_NETO_J, S& FTOT_NETO_K,
+                  S& FTOT_NETO_M, S& FTOT_RNETO_A, S& FTOT_RNETO_E, S& FTOT_RNETO_J, S& FTOT_RNETO_K, S& FTOT_RNETO_M) {
     return run("CMD_114_1_4", {Closure1},
-               {&F_RESULT, &FTOT_NETO_A, &FTOT_NETO_E, &FTOT_NETO_J, &FTOT_NETO_K, &FTOT_NETO_M,
-                &FTOT_RNETO_A, &FTOT_RNETO_E, &FTOT_RNETO_J, &FTOT_RNETO_K, &FTOT_RNETO_M});
+               {&F_RESULT, &FTOT_NETO_A, &FTOT_NETO_E, &FTOT_NETO_J, &FTOT_NETO_K, &FTOT_NETO_M, &FTOT_RNETO_A,
+                &FTOT_RNETO_E, &FTOT_RNETO_J, &FTOT_RNETO_K, &FTOT_RNETO_M});
   }
-  int CMD_114_1_5(const S& Closure1, const S& Closure2, S& F_RESULT, S& Rec, S& ReclRec, S& Sales,
-                  S& ReclSales, S& Voids, S& ReclVoids) {
+  int CMD_114_1_5(const S& Closure1, const S& Closure2, S& F_RESULT, S& Rec, S& ReclRec, S& Sales, S& ReclSales,
+                  S& Voids, S& ReclVoids) {
     return run("CMD_114_1_5", {Closure1, Closure2},
                {&F_RESULT, &Rec, &ReclRec, &Sales, &ReclSales, &Voids, &ReclVoids});
   }
-  int CMD_114_1_6(const S& Closure1, const S& Closure2, S& F_RESULT, S& FTOT_TAX_A, S& FTOT_TAX_E,
-                  S& FTOT_TAX_J, S& FTOT_TAX_K, S& FTOT_TAX_M, S& FTOT_RTAX_A, S& FTOT_RTAX_E, S& FTOT_RTAX_J,
-                  S& FTOT_RTAX_K, S& FTOT_RTAX_M) {
+  int CMD_114_1_6(const S& Closure1, const S& Closure2, S& F_RESULT, S& FTOT_TAX_A, S& FTOT_TAX_E, S& FTOT_TAX_J,
+                  S& FTOT_TAX_K, S& FTOT_TAX_M, S& FTOT_RTAX_A, S& FTOT_RTAX_E, S& FTOT_RTAX_J, S& FTOT_RTAX_K,
+                  S& FTOT_RTAX_M) {
     return run("CMD_114_1_6", {Closure1, Closure2},
-               {&F_RESULT, &FTOT_TAX_A, &FTOT_TAX_E, &FTOT_TAX_J, &FTOT_TAX_K, &FTOT_TAX_M, &FTOT_RTAX_A,
-                &FTOT_RTAX_E, &FTOT_RTAX_J, &FTOT_RTAX_K, &FTOT_RTAX_M});
+               {&F_RESULT, &FTOT_TAX_A, &FTOT_TAX_E, &FTOT_TAX_J, &FTOT_TAX_K, &FTOT_TAX_M, &FTOT_RTAX_A, &FTOT_RTAX_E,
+                &FTOT_RTAX_J, &FTOT_RTAX_K, &FTOT_RTAX_M});
   }
-  int CMD_114_1_7(const S& Closure1, const S& Closure2, S& F_RESULT, S& FTOT_VAT_A, S& FTOT_VAT_E,
-                  S& FTOT_VAT_J, S& FTOT_VAT_K, S& FTOT_VAT_M, S& FTOT_RVAT_A, S& FTOT_RVAT_E, S& FTOT_RVAT_J,
-                  S& FTOT_RVAT_K, S& FTOT_RVAT_M) {
+  int CMD_114_1_7(const S& Closure1, const S& Closure2, S& F_RESULT, S& FTOT_VAT_A, S& FTOT_VAT_E, S& FTOT_VAT_J,
+                  S& FTOT_VAT_K, S& FTOT_VAT_M, S& FTOT_RVAT_A, S& FTOT_RVAT_E, S& FTOT_RVAT_J, S& FTOT_RVAT_K,
+                  S& FTOT_RVAT_M) {
     return run("CMD_114_1_7", {Closure1, Closure2},
-               {&F_RESULT, &FTOT_VAT_A, &FTOT_VAT_E, &FTOT_VAT_J, &FTOT_VAT_K, &FTOT_VAT_M, &FTOT_RVAT_A,
-                &FTOT_RVAT_E, &FTOT_RVAT_J, &FTOT_RVAT_K, &FTOT_RVAT_M});
+               {&F_RESULT, &FTOT_VAT_A, &FTOT_VAT_E, &FTOT_VAT_J, &FTOT_VAT_K, &FTOT_VAT_M, &FTOT_RVAT_A, &FTOT_RVAT_E,
+                &FTOT_RVAT_J, &FTOT_RVAT_K, &FTOT_RVAT_M});
   }
-  int CMD_114_1_8(const S& Closure1, const S& Closure2, S& F_RESULT, S& FTOT_NETO_A, S& FTOT_NETO_E,
-                  S& FTOT_NETO_J, S& FTOT_NETO_K, S& FTOT_NETO_M, S& FTOT_RNETO_A, S& FTOT_RNETO_E,
-                  S& FTOT_RNETO_J, S& FTOT_RNETO_K, S& FTOT_RNETO_M) {
+  int CMD_114_1_8(const S& Closure1, const S& Closure2, S& F_RESULT, S& FTOT_NETO_A, S& FTOT_NETO_E, S& FTOT_NETO_J,
+                  S& FTOT_NETO_K, S& FTOT_NETO_M, S& FTOT_RNETO_A, S& FTOT_RNETO_E, S& FTOT_RNETO_J, S& FTOT_RNETO_K,
+                  S& FTOT_RNETO_M) {
     return run("CMD_114_1_8", {Closure1, Closure2},
-               {&F_RESULT, &FTOT_NETO_A, &FTOT_NETO_E, &FTOT_NETO_J, &FTOT_NETO_K, &FTOT_NETO_M,
-                &FTOT_RNETO_A, &FTOT_RNETO_E, &FTOT_RNETO_J, &FTOT_RNETO_K, &FTOT_RNETO_M});
+               {&F_RESULT, &FTOT_NETO_A, &FTOT_NETO_E, &FTOT_NETO_J, &FTOT_NETO_K, &FTOT_NETO_M, &FTOT_RNETO_A,
+                &FTOT_RNETO_E, &FTOT_RNETO_J, &FTOT_RNETO_K, &FTOT_RNETO_M});
   }
-  int CMD_114_1_9(const S& Closure1, S& F_RESULT, S& F_RateA, S& F_RateE, S& F_RateJ, S& F_RateK,
-                  S& F_RateM) {
+  int CMD_114_1_9(const S& Closure1, S& F_RESULT, S& F_RateA, S& F_RateE, S& F_RateJ, S& F_RateK, S& F_RateM) {
     return run("CMD_114_1_9", {Closure1}, {&F_RESULT, &F_RateA, &F_RateE, &F_RateJ, &F_RateK, &F_RateM});
   }
   int CMD_115_0_0(const S& MY_OPTION, const S& ROW_NUM, S& ROW_DATA) {

@@ -124,16 +124,15 @@ Method closureReportMethod(int k) {
   static constexpr std::size_t kOutputs[] = {7, 7, 11, 11, 11, 7, 11, 11, 11, 6};
   const bool two = k >= 5 && k <= 8;
   const int last = two ? 4 : 2;
-  return Method{.name = kNames[k],
-                .command = 114,
-                .inputs = two ? 2u : 1u,
-                .outputs = kOutputs[k],
-                .build = closureReport,
-                .codes = {.exchange = code114(k, last + 1),
-                          .split = code114(k, last + 2),
-                          .store = code114(k, last + 3)},
-                .answer = {.form = Form::Fields, .sep2 = ";", .firstCharOfPiece0 = true},
-                .variant = k};
+  return Method{
+      .name = kNames[k],
+      .command = 114,
+      .inputs = two ? 2u : 1u,
+      .outputs = kOutputs[k],
+      .build = closureReport,
+      .codes = {.exchange = code114(k, last + 1), .split = code114(k, last + 2), .store = code114(k, last + 3)},
+      .answer = {.form = Form::Fields, .sep2 = ";", .firstCharOfPiece0 = true},
+      .variant = k};
 }
 
 std::vector<Method> buildTable() {
@@ -438,7 +437,10 @@ std::vector<Method> buildTable() {
   for (int k = 0; k <= 9; ++k) t.push_back(closureReportMethod(k));
   const std::vector<Method> rest = {
       // ROW_DATA (output 0) is the row to write and receives the answer.
-      {.name = "CMD_115_0_0", .command = 115, .inputs = 2, .outputs = 1,
+      {.name = "CMD_115_0_0",
+       .command = 115,
+       .inputs = 2,
+       .outputs = 1,
        .build = [](const Call& c) -> S {
          const S& option = c.in[0];
          const S& row = c.in[1];
@@ -452,38 +454,78 @@ std::vector<Method> buildTable() {
          c.check.require(-115004, !c.out[0].empty());
          return row + "," + c.out[0];
        },
-       .codes = {.exchange = -115006}, .answer = kWhole, .clear = Clear::None},
-      {.name = "CMD_116_0_0", .command = 116, .inputs = 2, .outputs = 1, .build = addressAndBytes<116>,
-       .codes = {.exchange = -116003}, .answer = kWhole},
-      {.name = "CMD_117_0_0", .command = 117, .inputs = 1, .outputs = 1,
+       .codes = {.exchange = -115006},
+       .answer = kWhole,
+       .clear = Clear::None},
+      {.name = "CMD_116_0_0",
+       .command = 116,
+       .inputs = 2,
+       .outputs = 1,
+       .build = addressAndBytes<116>,
+       .codes = {.exchange = -116003},
+       .answer = kWhole},
+      {.name = "CMD_117_0_0",
+       .command = 117,
+       .inputs = 1,
+       .outputs = 1,
        .build = [](const Call& c) -> S {
          c.check.require(-117001, !blank(c.in[0]));
          c.check.integer(-117002, c.in[0]);
          return c.in[0];
        },
-       .codes = {.exchange = -117003}, .answer = kWhole},
-      {.name = "CMD_118_0_0", .command = 118, .inputs = 2, .outputs = 1, .build = addressAndBytes<118>,
-       .codes = {.exchange = -118003}, .answer = kWhole},
-      {.name = "CMD_119_0_0", .command = 119, .inputs = 3, .outputs = 2,
+       .codes = {.exchange = -117003},
+       .answer = kWhole},
+      {.name = "CMD_118_0_0",
+       .command = 118,
+       .inputs = 2,
+       .outputs = 1,
+       .build = addressAndBytes<118>,
+       .codes = {.exchange = -118003},
+       .answer = kWhole},
+      {.name = "CMD_119_0_0",
+       .command = 119,
+       .inputs = 3,
+       .outputs = 2,
        .build = [](const Call& c) -> S {
          c.check.require(-119001, !blank(c.in[0]));
          c.check.require(-119002, startsWithOneOf(c.in[0], "IR"));
          return c.in[0] + opt(",", c.in[1]) + opt(",", c.in[2]);
        },
-       .codes = {.exchange = -119003}, .answer = kFlag},
-      {.name = "CMD_120_0_0", .command = 120, .inputs = 2, .outputs = 2,
+       .codes = {.exchange = -119003},
+       .answer = kFlag},
+      {.name = "CMD_120_0_0",
+       .command = 120,
+       .inputs = 2,
+       .outputs = 2,
        .build = [](const Call& c) -> S {
          c.check.require(-120001, !blank(c.in[0]));
          c.check.require(-120002, startsWithOneOf(c.in[0], "FN"));
          return c.in[0] + (c.in[0] == "F" ? c.in[1] : S());
        },
-       .codes = {.exchange = -120003}, .answer = kFlag},
-      {.name = "CMD_122_0_0", .command = 122, .inputs = 3, .outputs = 2, .build = optionAndPeriod<122, false>,
-       .codes = {.exchange = -122004}, .answer = kPeriodAnswer, .label = "C_122_0_0"},
-      {.name = "CMD_123_0_0", .command = 123, .inputs = 3, .outputs = 2, .build = optionAndPeriod<123, true>,
-       .codes = {.exchange = -123004}, .answer = kPeriodAnswer, .label = "C_123_0_0"},
-      {.name = "CMD_125_0_0", .command = 125, .inputs = 1, .build = notEmpty<-125001>,
-       .codes = {.exchange = -125002}, .label = "C_125_0_0"},
+       .codes = {.exchange = -120003},
+       .answer = kFlag},
+      {.name = "CMD_122_0_0",
+       .command = 122,
+       .inputs = 3,
+       .outputs = 2,
+       .build = optionAndPeriod<122, false>,
+       .codes = {.exchange = -122004},
+       .answer = kPeriodAnswer,
+       .label = "C_122_0_0"},
+      {.name = "CMD_123_0_0",
+       .command = 123,
+       .inputs = 3,
+       .outputs = 2,
+       .build = optionAndPeriod<123, true>,
+       .codes = {.exchange = -123004},
+       .answer = kPeriodAnswer,
+       .label = "C_123_0_0"},
+      {.name = "CMD_125_0_0",
+       .command = 125,
+       .inputs = 1,
+       .build = notEmpty<-125001>,
+       .codes = {.exchange = -125002},
+       .label = "C_125_0_0"},
       {.name = "CMD_126_0_0", .command = 126, .outputs = 1, .codes = {.exchange = -126001}, .answer = kFirst},
   };
   t.insert(t.end(), rest.begin(), rest.end());

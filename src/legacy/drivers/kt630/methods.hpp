@@ -46,11 +46,11 @@ enum class Form {
 
 struct Answer {
   Form form = Form::None;
-  std::size_t restFrom = 1;    // Rest: 1 from the second character, 2 from the third
-  bool restUnlessF = false;    // Rest: no rest when the first character is "F"
-  bool alsoOnFailure = false;  // Whole: stored also after a failed exchange
-  std::string_view sep2{};     // Fields: the second separator, if any
-  std::size_t firstOut = 0;    // Fields: the output that piece 0 goes to
+  std::size_t restFrom = 1;        // Rest: 1 from the second character, 2 from the third
+  bool restUnlessF = false;        // Rest: no rest when the first character is "F"
+  bool alsoOnFailure = false;      // Whole: stored also after a failed exchange
+  std::string_view sep2{};         // Fields: the second separator, if any
+  std::size_t firstOut = 0;        // Fields: the output that piece 0 goes to
   bool firstCharOfPiece0 = false;  // Fields: piece 0 gives only its first character
 };
 
@@ -63,11 +63,11 @@ enum class Clear {
 };
 
 struct Method {
-  std::string_view name;   // "CMD_48_0_0"
+  std::string_view name;  // "CMD_48_0_0"
   std::uint8_t command = 0;
   std::size_t inputs = 0;
   std::size_t outputs = 0;
-  Build build = nullptr;   // nullptr: no checks, empty data field
+  Build build = nullptr;  // nullptr: no checks, empty data field
   Codes codes{};
   Answer answer{};
   Clear clear = Clear::All;

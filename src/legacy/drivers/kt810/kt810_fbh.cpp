@@ -89,38 +89,52 @@ struct ErrorText {
 };
 
 const ErrorText kErrorTexts[] = {
-    {{-1, -2, -3}, u"Failed execution of internal initialization.",
-     u"Неуспешно изпълнение на вътрешна инициализация."},
+    {{-1, -2, -3}, u"Failed execution of internal initialization.", u"Неуспешно изпълнение на вътрешна инициализация."},
     {{-10500}, u"Missing input parameter.", u"Липсващ входящ параметър."},
-    {{-10502}, u"Check for exceeding the upper limit of the parameter (length).",
+    {{-10502},
+     u"Check for exceeding the upper limit of the parameter (length).",
      u"Проверка за превишаване на горна граница на дължината на параметъра."},
-    {{-10503, -10514}, u"Check for exceeding the lower limit of the parameter (length).",
+    {{-10503, -10514},
+     u"Check for exceeding the lower limit of the parameter (length).",
      u"Проверка за превишаване на долна граница на дължината на параметъра."},
-    {{-10504, -10515}, u"Check for availability in the enumerated list of values.",
+    {{-10504, -10515},
+     u"Check for availability in the enumerated list of values.",
      u"Проверка за наличие на стойността на параметъра в изброен списък от стойности."},
-    {{-10505, -10516}, u"Check whether the parameter is real number.",
+    {{-10505, -10516},
+     u"Check whether the parameter is real number.",
      u"Проверка за това дали параметъра е реално число."},
-    {{-10506}, u"Check for exceeding the upper limit of the parameter (Currency value).",
+    {{-10506},
+     u"Check for exceeding the upper limit of the parameter (Currency value).",
      u"Проверка за превишаване на горна граница на параметъра."},
-    {{-10507}, u"Check for exceeding the lower limit of the parameter (Currency value).",
+    {{-10507},
+     u"Check for exceeding the lower limit of the parameter (Currency value).",
      u"Проверка за превишаване на долна граница на параметъра."},
-    {{-10508, -10519}, u"Check for exceeding the upper limit of the parameter (QTY value).",
+    {{-10508, -10519},
+     u"Check for exceeding the upper limit of the parameter (QTY value).",
      u"Проверка за превишаване на горна граница на параметъра."},
-    {{-10509, -10520}, u"Check for exceeding the lower limit of the parameter (QTY value).",
+    {{-10509, -10520},
+     u"Check for exceeding the lower limit of the parameter (QTY value).",
      u"Проверка за превишаване на долна граница на параметъра."},
-    {{-10510, -10521}, u"Check whether the parameter is an integer value.",
+    {{-10510, -10521},
+     u"Check whether the parameter is an integer value.",
      u"Проверка за това дали параметъра е цяло число."},
-    {{-10511, -10522}, u"Check for exceeding the upper limit of the parameter (INT value).",
+    {{-10511, -10522},
+     u"Check for exceeding the upper limit of the parameter (INT value).",
      u"Проверка за превишаване на горна граница на параметъра."},
-    {{-10512, -10523}, u"Check for exceeding the lower limit of the parameter (INT value).",
+    {{-10512, -10523},
+     u"Check for exceeding the lower limit of the parameter (INT value).",
      u"Проверка за превишаване на долна граница на параметъра."},
-    {{-10513}, u"Check for exceeding the upper limit.",
+    {{-10513},
+     u"Check for exceeding the upper limit.",
      u"Проверка за превишаване на горна граница на дължината на параметъра."},
-    {{-10517}, u"Check for exceeding the upper limit of the parameter (Currency value).",
+    {{-10517},
+     u"Check for exceeding the upper limit of the parameter (Currency value).",
      u"Проверка за превишаване на горна граница на параметъра.(Currency value)."},
-    {{-10518}, u"Check for exceeding the lower limit of the parameter (Currency value).",
+    {{-10518},
+     u"Check for exceeding the lower limit of the parameter (Currency value).",
      u"Проверка за превишаване на долна граница на параметъра.(Currency value)."},
-    {{-10524}, u"Missing output parameter.",
+    {{-10524},
+     u"Missing output parameter.",
      u"При отговор от устройството - липсва изходящ параметър, описан в документацията."},
 };
 
@@ -170,9 +184,7 @@ std::u16string restFrom(std::u16string_view text, int index, std::string_view se
 
 }  // namespace
 
-TKT810_FBH::TKT810_FBH(std::int32_t port, std::int32_t baudrate) : TFP_BASE(port, baudrate) {
-  INIT_SWITHCES();
-}
+TKT810_FBH::TKT810_FBH(std::int32_t port, std::int32_t baudrate) : TFP_BASE(port, baudrate) { INIT_SWITHCES(); }
 
 TKT810_FBH::~TKT810_FBH() = default;
 
@@ -210,8 +222,7 @@ void TKT810_FBH::GET_STBYTE(int index) {
   if (index < 0 || index > 5) return;
   TFP_BASE::GET_STBYTE(index);
   const std::uint8_t value = F_S(index);
-  for (int bit = 0; bit < 8; ++bit)
-    ERROR_SWITCHES[std::size_t(index)][std::size_t(bit)].SW_VAL = (value >> bit) & 1;
+  for (int bit = 0; bit < 8; ++bit) ERROR_SWITCHES[std::size_t(index)][std::size_t(bit)].SW_VAL = (value >> bit) & 1;
 }
 
 void TKT810_FBH::INIT_SWITHCES() {
@@ -423,8 +434,8 @@ std::string TKT810_FBH::buildData(const Command& c, std::span<const std::string*
     i = close;
   }
   if (data.size() > kMaxDataField)
-    throw std::length_error("a data field of " + std::to_string(data.size()) + " bytes does not fit in one frame (at most " +
-                            std::to_string(kMaxDataField) + ")");
+    throw std::length_error("a data field of " + std::to_string(data.size()) +
+                            " bytes does not fit in one frame (at most " + std::to_string(kMaxDataField) + ")");
   return data;
 }
 
@@ -454,8 +465,9 @@ std::int32_t TKT810_FBH::getOutput(const Command& c, const std::string& answer, 
       if (!there || fields[f.index].empty()) continue;
       const std::u16string& whole = fields[f.index];
       const std::size_t from = std::size_t(f.from - 1);
-      const std::u16string value =
-          f.rest ? restFrom(text, f.index, c.separators) : from < whole.size() ? whole.substr(from, std::size_t(f.count)) : u"";
+      const std::u16string value = f.rest                ? restFrom(text, f.index, c.separators)
+                                   : from < whole.size() ? whole.substr(from, std::size_t(f.count))
+                                                         : u"";
       if (!value.empty()) *outputs[kt810::slotOf(c, f.output, Dir::Out)] = WideStringToAnsiString(value, kTextPage);
     }
     result = 0;

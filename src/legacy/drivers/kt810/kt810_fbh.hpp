@@ -70,11 +70,10 @@ class TKT810_FBH : public TFP_BASE {
   std::int32_t runCommand(std::size_t row, std::span<const std::string* const> inputs,
                           std::span<std::string* const> outputs);
   // Every step before the end step; `result` keeps its value when a step raises.
-  void steps(const kt810::Command& c, std::span<const std::string* const> inputs,
-             std::span<std::string* const> outputs, std::int32_t& result);
+  void steps(const kt810::Command& c, std::span<const std::string* const> inputs, std::span<std::string* const> outputs,
+             std::int32_t& result);
   std::string buildData(const kt810::Command& c, std::span<const std::string* const> inputs) const;
-  std::int32_t getOutput(const kt810::Command& c, const std::string& answer,
-                         std::span<std::string* const> outputs);
+  std::int32_t getOutput(const kt810::Command& c, const std::string& answer, std::span<std::string* const> outputs);
   void logError(kt810::Folder folder, std::u16string_view text) const;
   void setLastErrorBg(std::u16string text);
   // Appends the dump of the status bits to the connector's log file in debug mode.

@@ -13,7 +13,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // The parts of a text in the real syntax.
 struct Decimal {
   bool negative = false;
-  std::string digits;   // integer and fraction digits, leading zeros removed
+  std::string digits;      // integer and fraction digits, leading zeros removed
   long long exponent = 0;  // value = digits x 10^exponent
 };
 
@@ -78,8 +78,7 @@ std::optional<double> parseReal(std::string_view text) {
   if (text[0] == '+') text.remove_prefix(1);
   double value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    return std::nullopt;
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 
@@ -89,11 +88,10 @@ std::optional<std::int64_t> parseCurrency(std::string_view text) {
   if (d->digits.empty()) return 0;
   const long long scale = d->exponent + 4;  // value in ten-thousandths = digits x 10^scale
   const long long length = static_cast<long long>(d->digits.size());
-  const long long kept = length + scale;   // digits before the rounding point
+  const long long kept = length + scale;  // digits before the rounding point
   if (kept > 19) return std::nullopt;
   unsigned long long units = 0;
-  for (long long k = 0; k < kept; ++k)
-    units = units * 10 + (k < length ? d->digits[std::size_t(k)] - '0' : 0);
+  for (long long k = 0; k < kept; ++k) units = units * 10 + (k < length ? d->digits[std::size_t(k)] - '0' : 0);
   // Round at the first dropped digit, an exact half to the even neighbour. With no digit
   // kept the value is below a tenth of a unit and rounds to 0.
   if (kept >= 0 && kept < length) {

@@ -44,9 +44,13 @@ struct Converted {
 };
 
 template <class T>
-bool atMost(T v, double limit) { return double(v) <= limit; }
+bool atMost(T v, double limit) {
+  return double(v) <= limit;
+}
 template <class T>
-bool atLeast(T v, double limit) { return double(v) >= limit; }
+bool atLeast(T v, double limit) {
+  return double(v) >= limit;
+}
 bool currencyAtMost(std::int64_t v, double limit) { return v <= currencyUnits(limit); }
 bool currencyAtLeast(std::int64_t v, double limit) { return v >= currencyUnits(limit); }
 
@@ -61,18 +65,30 @@ bool passes(const Rule& r, Conversions& as) {
   const std::string_view text = as.text;
   const double length = static_cast<double>(text.size());
   switch (r.check) {
-    case Check::Present: return !text.empty();
-    case Check::LengthAtMost: return length <= r.limit;
-    case Check::LengthAtLeast: return length >= r.limit;
-    case Check::OneOf: return inList(text, r.list);
-    case Check::Real: return as.real.at(text, parseReal, nullptr, 0);
-    case Check::CurrencyAtMost: return as.currency.at(text, parseCurrency, currencyAtMost, r.limit);
-    case Check::CurrencyAtLeast: return as.currency.at(text, parseCurrency, currencyAtLeast, r.limit);
-    case Check::QuantityAtMost: return as.real.at(text, parseReal, atMost<double>, r.limit);
-    case Check::QuantityAtLeast: return as.real.at(text, parseReal, atLeast<double>, r.limit);
-    case Check::Integer: return as.integer.at(text, parseInteger, nullptr, 0);
-    case Check::IntegerAtMost: return as.integer.at(text, parseInteger, atMost<std::int32_t>, r.limit);
-    case Check::IntegerAtLeast: return as.integer.at(text, parseInteger, atLeast<std::int32_t>, r.limit);
+    case Check::Present:
+      return !text.empty();
+    case Check::LengthAtMost:
+      return length <= r.limit;
+    case Check::LengthAtLeast:
+      return length >= r.limit;
+    case Check::OneOf:
+      return inList(text, r.list);
+    case Check::Real:
+      return as.real.at(text, parseReal, nullptr, 0);
+    case Check::CurrencyAtMost:
+      return as.currency.at(text, parseCurrency, currencyAtMost, r.limit);
+    case Check::CurrencyAtLeast:
+      return as.currency.at(text, parseCurrency, currencyAtLeast, r.limit);
+    case Check::QuantityAtMost:
+      return as.real.at(text, parseReal, atMost<double>, r.limit);
+    case Check::QuantityAtLeast:
+      return as.real.at(text, parseReal, atLeast<double>, r.limit);
+    case Check::Integer:
+      return as.integer.at(text, parseInteger, nullptr, 0);
+    case Check::IntegerAtMost:
+      return as.integer.at(text, parseInteger, atMost<std::int32_t>, r.limit);
+    case Check::IntegerAtLeast:
+      return as.integer.at(text, parseInteger, atLeast<std::int32_t>, r.limit);
   }
   return false;
 }

@@ -111,9 +111,7 @@ std::vector<Case> cases() {
       refuses("CMD_48_0_0", {k16, "1", "1234", "1", "1x"}, -48006).logs(),
       sends("CMD_48_0_0", {k16, "32", "12345678", "12345", "123456"}, k16 + ",32,12345678,12345,123456")
           .answers("10,8,2", {"10", "8", "2"}),
-      sends("CMD_48_0_0", {k16, "1", "1234", "1", ""}, k16 + ",1,1234,1")
-          .refusedBy(-48007)
-          .gives({"", "", ""}),
+      sends("CMD_48_0_0", {k16, "1", "1234", "1", ""}, k16 + ",1,1234,1").refusedBy(-48007).gives({"", "", ""}),
       // 50: dates only when both are given; "F" answers carry no data.
       sends("CMD_50_0_0", {"010124", ""}, ""),
       refuses("CMD_50_0_0", {"0101", "010124"}, -50001),
@@ -179,8 +177,7 @@ std::vector<Case> cases() {
       sends("CMD_69_0_0", {"0", "N", ""}, "0N"),
       sends("CMD_69_0_0", {"0", "N", "A"}, "0NA"),
       sends("CMD_69_0_0", {"0", "n", "A"}, "0A"),
-      sends("CMD_69_0_0", {"2", "N", "A"}, "2")
-          .answers("5,,7", {"5", "", "7", "", "", "", "", "", "", "", "", "", ""}),
+      sends("CMD_69_0_0", {"2", "N", "A"}, "2").answers("5,,7", {"5", "", "7", "", "", "", "", "", "", "", "", "", ""}),
       // 70, 72: optional texts, not sent when blank.
       sends("CMD_70_0_0", {" "}, "").answers("0,100.00,5,1", {"0", "100.00", "5", "1"}),
       sends("CMD_72_0_0", {" 12"}, " 12").answers("0", {"0"}),
@@ -199,9 +196,7 @@ std::vector<Case> cases() {
       sends("CMD_83_0_0", {"0"}, "")
           .with({"a", "b", "c", "d", "e", "f", "g"})
           .answers("2,1,,,,,9", {"2", "1", "c", "d", "e", "f", "9"}),
-      sends("CMD_83_0_0", {"1"}, "2,1,18.00,,,,0")
-          .with({"2", "1", "18.00", "", "", "", "0"})
-          .refusedBy(-83012),
+      sends("CMD_83_0_0", {"1"}, "2,1,18.00,,,,0").with({"2", "1", "18.00", "", "", "", "0"}).refusedBy(-83012),
       // 89, 90: fields; 90 cuts the comma pieces at blanks too and never fills FNAME.
       refuses("CMD_89_0_0", {" "}, -89001),
       sends("CMD_89_0_0", {" 1"}, " 1").answers("P,123", {"P", "123"}),
@@ -225,8 +220,7 @@ std::vector<Case> cases() {
       sends("CMD_96_0_0", {k16}, k16).refusedBy(-96002),
       refuses("CMD_98_0_0", {"123456789012", "123456789012"}, -98001),
       refuses("CMD_98_0_0", {"1234567890123", "12345678901"}, -98002),
-      sends("CMD_98_0_0", {"1234567890123", "123456789012"}, "1234567890123,123456789012")
-          .answers("P", {"P"}),
+      sends("CMD_98_0_0", {"1234567890123", "123456789012"}, "1234567890123,123456789012").answers("P", {"P"}),
       // 100 to 106.
       refuses("CMD_100_0_0", {"  "}, -100001),
       sends("CMD_100_0_0", {" " + k45}, " " + k45.substr(0, 39)).refusedBy(-100003),
@@ -262,8 +256,7 @@ std::vector<Case> cases() {
       refuses("CMD_109_0_0", {"1", "010124", ""}, -109001),
       refuses("CMD_109_0_0", {"1", "0101", "010124"}, -109002),
       refuses("CMD_109_0_0", {"1", "010124", "0101"}, -109003),
-      sends("CMD_109_0_0", {"1", "010124", "010124120000"}, "1,010124,010124120000")
-          .answers("F,xyz", {"F", ""}),
+      sends("CMD_109_0_0", {"1", "010124", "010124120000"}, "1,010124,010124120000").answers("F,xyz", {"F", ""}),
       sends("CMD_109_0_0", {"1", "010124", "020124"}, "1,010124,020124").answers("P,xyz", {"P", "xyz"}),
       sends("CMD_122_0_0", {"1", "010124", "020124"}, "1,010124,020124").refusedBy(-122004),
       refuses("CMD_122_0_0", {"1", "", "020124"}, -122001),
@@ -357,8 +350,7 @@ TEST_F(Kt630Test, CaseTableOverTheMethods) {
 TEST_F(Kt630Test, TheLogLineNamesTheMethodAndTheFailure) {
   std::string a, b, c;
   EXPECT_EQ(fp_->CMD_48_0_0(k16, "ab", "1234", "1", "", a, b, c), -48002);
-  std::ifstream in(
-      std::filesystem::path(platform::toUtf8(legacy::errorLogPath(platform::fromUtf8(logFolder_)))));
+  std::ifstream in(std::filesystem::path(platform::toUtf8(legacy::errorLogPath(platform::fromUtf8(logFolder_)))));
   std::string line;
   std::getline(in, line);
   EXPECT_NE(line.find(":TKT630_BOSNA_01.CMD_48_0_0: "), std::string::npos) << line;

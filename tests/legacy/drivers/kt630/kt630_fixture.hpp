@@ -58,8 +58,7 @@ class Kt630Test : public ::testing::Test {
 
   // Lines in the driver's error log.
   int errorLogLines() const {
-    std::ifstream in(
-        std::filesystem::path(platform::toUtf8(legacy::errorLogPath(platform::fromUtf8(logFolder_)))));
+    std::ifstream in(std::filesystem::path(platform::toUtf8(legacy::errorLogPath(platform::fromUtf8(logFolder_)))));
     int n = 0;
     for (std::string line; std::getline(in, line);) ++n;
     return n;

@@ -26,7 +26,11 @@ std::u16string u(const std::string& ascii) { return platform::fromAscii(ascii); 
 
 // Every status bit with its text and whether a set bit fails the exchange.
 TEST(Kt810Core, EachStatusBitHasItsTextAndOnlyTheErrorBitsFail) {
-  struct Bit { int byte, bit; const char* text; bool error; };
+  struct Bit {
+    int byte, bit;
+    const char* text;
+    bool error;
+  };
   const Bit bits[] = {
       {0, 0, "# Incoming data has syntax error", true},
       {0, 1, "# Invalid command code", true},
@@ -137,7 +141,8 @@ TEST(Kt810Core, NoAnswerAsksToCheckTheLink) {
   EXPECT_EQ(dev.driver->command_38_0_0(), -4);
   dev.silent();
   EXPECT_EQ(dev.driver->command_38_0_0(), -4);
-  EXPECT_EQ(dev.driver->GET_LASTERROR(1), u"Unsuccessful command execution.\r\nPlease check the link with this fiscal!");
+  EXPECT_EQ(dev.driver->GET_LASTERROR(1),
+            u"Unsuccessful command execution.\r\nPlease check the link with this fiscal!");
   EXPECT_EQ(dev.driver->GET_LASTERROR(0),
             u"Неуспешно изпълнение на командата.\r\nМоля проверете връзката с фискалното устройство!");
   EXPECT_EQ(dev.driver->GET_LASTERROR(2), u"");
@@ -146,7 +151,11 @@ TEST(Kt810Core, NoAnswerAsksToCheckTheLink) {
 // Every result code with its two texts; the Bulgarian is kept whole, not squeezed into code
 // page 1250.
 TEST(Kt810Core, EveryResultCodeHasItsEnglishAndBulgarianText) {
-  struct Case { std::int32_t code; const char* english; const char16_t* bulgarian; };
+  struct Case {
+    std::int32_t code;
+    const char* english;
+    const char16_t* bulgarian;
+  };
   const Case cases[] = {
       {-1, "Failed execution of internal initialization.", u"Неуспешно изпълнение на вътрешна инициализация."},
       {-2, "Failed execution of internal initialization.", u"Неуспешно изпълнение на вътрешна инициализация."},
@@ -186,7 +195,8 @@ TEST(Kt810Core, EveryResultCodeHasItsEnglishAndBulgarianText) {
        u"Проверка за превишаване на долна граница на параметъра."},
       {-10523, "Check for exceeding the lower limit of the parameter (INT value).",
        u"Проверка за превишаване на долна граница на параметъра."},
-      {-10513, "Check for exceeding the upper limit.", u"Проверка за превишаване на горна граница на дължината на параметъра."},
+      {-10513, "Check for exceeding the upper limit.",
+       u"Проверка за превишаване на горна граница на дължината на параметъра."},
       {-10517, "Check for exceeding the upper limit of the parameter (Currency value).",
        u"Проверка за превишаване на горна граница на параметъра.(Currency value)."},
       {-10518, "Check for exceeding the lower limit of the parameter (Currency value).",
@@ -214,7 +224,9 @@ TEST(Kt810Core, StatusQueriesOutsideTheTableGiveNothing) {
   dev.reply("", std::string(6, '\xff'));
   std::string s[6];
   EXPECT_EQ(dev.driver->command_74_0_1(s[0], s[1], s[2], s[3], s[4], s[5]), 0);
-  struct Index { int byte, bit; };
+  struct Index {
+    int byte, bit;
+  };
   for (const Index i : {Index{6, 0}, Index{-1, 0}, Index{0, 8}, Index{0, -1}, Index{99, 99}}) {
     EXPECT_EQ(dev.driver->GET_STATUS_DESCRIPTIONEX(i.byte, i.bit, 0), "");
     EXPECT_FALSE(dev.driver->GET_BIT_STATE(i.byte, i.bit));
@@ -234,8 +246,9 @@ TEST(Kt810Core, TheDebugDumpFollowsAFailedCallOnly) {
   dev.con().fDebugMode = true;
   dev.reply("", std::string("\x00\x00\x01\x00\x00\x00", 6));
   EXPECT_EQ(dev.driver->command_33_0_0(), -4);
-  std::string expected = "Last error message: Unsuccessful command execution.\r\nSome of the status bytes:\r\n"
-                         "# Out of paper\r\n\r\n";
+  std::string expected =
+      "Last error message: Unsuccessful command execution.\r\nSome of the status bytes:\r\n"
+      "# Out of paper\r\n\r\n";
   for (int byte = 0; byte < 6; ++byte)
     for (int bit = 0; bit < 8; ++bit)
       expected += std::string(byte == 2 && bit == 0 ? "True : " : "False: ") + "Status bit[" + std::to_string(byte) +
@@ -280,10 +293,14 @@ TEST(Kt810Core, TheLogsOfAFreshHomeMakeTheirFolder) {
 TEST(Kt810Core, RawPassThroughsSendAsItStands) {
   Kt810Device dev(67);
   dev.driver->SET_ERROR_MESSAGE(-10500);
-  dev.reply("\x8a" "1,2");
+  dev.reply(
+      "\x8a"
+      "1,2");
   std::string in = "any,data", out;
   EXPECT_TRUE(dev.driver->CUSTOM_CMD(0x30, in, out));
-  EXPECT_EQ(out, "\x8a" "1,2");
+  EXPECT_EQ(out,
+            "\x8a"
+            "1,2");
   EXPECT_EQ(dev.driver->CUSTOM_CMD_2(0x31, in), u"Š1,2");
   const auto sent = dev.requests();
   ASSERT_EQ(sent.size(), 2u);

@@ -93,15 +93,16 @@ struct Params {
 // Calls a command method with `in` for its inputs and `out` (resized to its outputs) for its
 // outputs, whatever their order among the parameters.
 template <class... A, std::size_t... I>
-int callWith(TKT810_FBH& d, int (TKT810_FBH::*m)(A...), const Strings& in, Strings& out,
-             std::index_sequence<I...>) {
+int callWith(TKT810_FBH& d, int (TKT810_FBH::*m)(A...), const Strings& in, Strings& out, std::index_sequence<I...>) {
   using P = Params<A...>;
   out.assign(P::outputs, "(untouched)");
   Strings inputs = in;
   inputs.resize(sizeof...(A) - P::outputs);
   auto arg = [&](auto isOutput, std::size_t n) -> std::string& {
-    if constexpr (decltype(isOutput)::value) return out[n];
-    else return inputs[n];
+    if constexpr (decltype(isOutput)::value)
+      return out[n];
+    else
+      return inputs[n];
   };
   (void)arg;  // methods without parameters
   return (d.*m)(arg(std::bool_constant<P::isOut[I]>{}, P::slot(I))...);
@@ -118,12 +119,11 @@ struct Method {
   int (*call)(TKT810_FBH&, const Strings&, Strings&);
 };
 
-#define KT810_METHOD(m)                                                                       \
-  ::varnik::legacy::kt810test::Method {                                                       \
-    #m, [](::varnik::legacy::TKT810_FBH& d, const ::varnik::legacy::kt810test::Strings& in,   \
-           ::varnik::legacy::kt810test::Strings& out) {                                       \
-      return ::varnik::legacy::kt810test::callWith(d, &::varnik::legacy::TKT810_FBH::m, in, out); \
-    }                                                                                         \
+#define KT810_METHOD(m)                                                                                             \
+  ::varnik::legacy::kt810test::Method {                                                                             \
+#m, [](::varnik::legacy::TKT810_FBH & d, const ::varnik::legacy::kt810test::Strings& in,                        \
+           ::varnik::legacy::kt810test::Strings&                                                                    \
+               out) { return ::varnik::legacy::kt810test::callWith(d, &::varnik::legacy::TKT810_FBH::m, in, out); } \
   }
 
 }  // namespace varnik::legacy::kt810test

@@ -17,7 +17,11 @@ const std::string k36(36, 'n');
 
 // A failing input check returns its code and sends nothing; a passing one sends the inputs.
 TEST(Kt810Pattern, InputChecksRejectBeforeAnythingIsSent) {
-  struct Case { Method method; Strings in; int result; };
+  struct Case {
+    Method method;
+    Strings in;
+    int result;
+  };
   const Case cases[] = {
       {KT810_METHOD(command_35_0_0), {std::string(21, 'x')}, -10502},
       {KT810_METHOD(command_35_0_0), {""}, -10500},
@@ -126,7 +130,13 @@ TEST(Kt810Pattern, InputChecksRejectBeforeAnythingIsSent) {
 // Without input checks the inputs go out as they are, cut only where cutting is on and the
 // input has a maximum length; with checks a text over its maximum is refused before cutting.
 TEST(Kt810Pattern, InputChecksAndCuttingTogether) {
-  struct Case { Method method; Strings in; bool check, cut; int result; std::string data; };
+  struct Case {
+    Method method;
+    Strings in;
+    bool check, cut;
+    int result;
+    std::string data;
+  };
   const std::string t21 = "abcdefghijklmnopqrstu";
   const Case cases[] = {
       {KT810_METHOD(command_35_0_0), {t21}, true, true, -10502, ""},
@@ -134,9 +144,17 @@ TEST(Kt810Pattern, InputChecksAndCuttingTogether) {
       {KT810_METHOD(command_35_0_0), {t21}, false, true, 0, t21.substr(0, 20)},
       {KT810_METHOD(command_35_0_0), {t21}, false, false, 0, t21},
       {KT810_METHOD(command_35_0_0), {""}, false, true, 0, ""},
-      {KT810_METHOD(command_48_0_0), {std::string(20, 'I'), "1", "123456789", "1"}, false, true, 0,
+      {KT810_METHOD(command_48_0_0),
+       {std::string(20, 'I'), "1", "123456789", "1"},
+       false,
+       true,
+       0,
        std::string(16, 'I') + ",1,12345678,1"},
-      {KT810_METHOD(command_48_1_0), {std::string(20, 'I'), "1", "123456789", "1", "7"}, true, true, 0,
+      {KT810_METHOD(command_48_1_0),
+       {std::string(20, 'I'), "1", "123456789", "1", "7"},
+       true,
+       true,
+       0,
        std::string(20, 'I') + ",1,123456789,1,7"},
       {KT810_METHOD(command_61_0_0), {"31.12.2024", "10:00:00"}, false, true, 0, "31.12.20 10:00:00"},
       {KT810_METHOD(command_69_0_0), {"22", "N", ""}, false, true, 0, "2N"},
@@ -153,13 +171,17 @@ TEST(Kt810Pattern, InputChecksAndCuttingTogether) {
       {KT810_METHOD(command_115_0_0), {"7", std::string(100, 'r')}, true, true, 0, "7," + std::string(100, 'r')},
       {KT810_METHOD(command_122_0_0), {"AN", "1", "2"}, false, true, 0, "A,1,2"},
       {KT810_METHOD(command_123_1_0), {"AN", "1", "2"}, true, true, 0, "#AN,1,2"},
-      {KT810_METHOD(command_144_0_0), {"a", "", "", "", "f", "u", "p", "c", "r", "21"}, true, true, 0,
+      {KT810_METHOD(command_144_0_0),
+       {"a", "", "", "", "f", "u", "p", "c", "r", "21"},
+       true,
+       true,
+       0,
        "a\t\t\t\tf\tu\tp\tc\tr\t21"},
   };
   Kt810Device dev(53);
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.method.name) + " " + ::testing::PrintToString(c.in) +
-                 (c.check ? " checked" : "") + (c.cut ? " cut" : ""));
+    SCOPED_TRACE(std::string(c.method.name) + " " + ::testing::PrintToString(c.in) + (c.check ? " checked" : "") +
+                 (c.cut ? " cut" : ""));
     dev.con().WITH_INPCHECK = c.check;
     dev.con().AUTOCUT_ON = c.cut;
     Strings out;
@@ -229,7 +251,12 @@ TEST(Kt810Pattern, FailedExchangesGiveMinusFourOrMinusFive) {
 // Where each answer field goes: empty fields keep their place and leave their output empty,
 // missing fields leave theirs empty, extra fields are ignored, and the named transforms.
 TEST(Kt810Pattern, AnswerFieldsGoToTheirOutputs) {
-  struct Case { Method method; Strings in; std::string answer; Strings out; };
+  struct Case {
+    Method method;
+    Strings in;
+    std::string answer;
+    Strings out;
+  };
   const Case cases[] = {
       {KT810_METHOD(command_34_0_0), {}, "5,6", {"5", "6", ""}},
       {KT810_METHOD(command_34_0_0), {}, "", {"", "", ""}},
@@ -246,15 +273,21 @@ TEST(Kt810Pattern, AnswerFieldsGoToTheirOutputs) {
       {KT810_METHOD(command_64_0_0), {}, "F", {"F", "", "", "", "", "", "", "", "", "", "", "", ""}},
       {KT810_METHOD(command_72_0_0), {"1"}, "1;2", {"1"}},
       {KT810_METHOD(command_107_2_0), {"1"}, "7", {"7", "", "", "", "", ""}},
-      {KT810_METHOD(command_112_0_0), {"1"}, "1;2;3,4;5,6,7,8,9,10,11,12,13,14",
+      {KT810_METHOD(command_112_0_0),
+       {"1"},
+       "1;2;3,4;5,6,7,8,9,10,11,12,13,14",
        {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"}},
       {KT810_METHOD(command_123_0_1), {}, "0,F12,01.01.24,10:00 00,md5", {"0", "F", "12", "01.01.24", "10:00", "00"}},
       // The settings are split at the tab only: a comma stays in its setting, after the
       // error code's comma or tab alike.
       {KT810_METHOD(command_144_1_0), {}, "0,apn,x\tuser", {"0", "apn,x", "user", "", "", "", "", "", "", "", ""}},
-      {KT810_METHOD(command_144_1_0), {}, "0,apn\tuser\tpa,ss\t1234\tftp.example\tfu\tf,p\tcmd\trep\t21",
+      {KT810_METHOD(command_144_1_0),
+       {},
+       "0,apn\tuser\tpa,ss\t1234\tftp.example\tfu\tf,p\tcmd\trep\t21",
        {"0", "apn", "user", "pa,ss", "1234", "ftp.example", "fu", "f,p", "cmd", "rep", "21"}},
-      {KT810_METHOD(command_144_1_0), {}, "0\tapn\tuser\tpa,ss\t1234\tftp.example\tfu\tfp\tcmd\trep\t21",
+      {KT810_METHOD(command_144_1_0),
+       {},
+       "0\tapn\tuser\tpa,ss\t1234\tftp.example\tfu\tfp\tcmd\trep\t21",
        {"0", "apn", "user", "pa,ss", "1234", "ftp.example", "fu", "fp", "cmd", "rep", "21"}},
       {KT810_METHOD(command_144_1_0), {}, "0\t\t\tpa,ss", {"0", "", "", "pa,ss", "", "", "", "", "", "", ""}},
       {KT810_METHOD(command_144_1_0), {}, "-1", {"-1", "", "", "", "", "", "", "", "", "", ""}},
@@ -280,7 +313,11 @@ TEST(Kt810Pattern, AnswerFieldsGoToTheirOutputs) {
 
 // Output checks turn a successful exchange into their code, with the outputs filled.
 TEST(Kt810Pattern, OutputChecksRunOnlyWhenSwitchedOn) {
-  struct Case { Method method; std::string answer; int checked; };
+  struct Case {
+    Method method;
+    std::string answer;
+    int checked;
+  };
   const Case cases[] = {
       {KT810_METHOD(command_51_0_0), ",1,2,3,4", -10524},
       {KT810_METHOD(command_51_0_0), "12345678901,1", -10513},

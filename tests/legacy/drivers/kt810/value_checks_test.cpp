@@ -13,42 +13,92 @@ namespace varnik::legacy::kt810 {
 namespace {
 
 TEST(Kt810NumberText, IntegersAreDecimalDigitsWithAnOptionalSignWithin32Bits) {
-  struct Case { const char* text; std::optional<std::int32_t> value; };
+  struct Case {
+    const char* text;
+    std::optional<std::int32_t> value;
+  };
   const Case cases[] = {
-      {"0", 0}, {"+5", 5}, {"-5", -5}, {"007", 7},
-      {"2147483647", 2147483647}, {"-2147483648", std::numeric_limits<std::int32_t>::min()},
-      {"2147483648", std::nullopt}, {"-2147483649", std::nullopt},
+      {"0", 0},
+      {"+5", 5},
+      {"-5", -5},
+      {"007", 7},
+      {"2147483647", 2147483647},
+      {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+      {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt},
       {"99999999999999999999", std::nullopt},
-      {"", std::nullopt}, {"-", std::nullopt}, {" 1", std::nullopt}, {"1 ", std::nullopt},
-      {"1.0", std::nullopt}, {"1e2", std::nullopt}, {"$1F", std::nullopt}, {"0x1F", std::nullopt},
-      {"1,000", std::nullopt}, {"١", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {" 1", std::nullopt},
+      {"1 ", std::nullopt},
+      {"1.0", std::nullopt},
+      {"1e2", std::nullopt},
+      {"$1F", std::nullopt},
+      {"0x1F", std::nullopt},
+      {"1,000", std::nullopt},
+      {"١", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(parseInteger(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(Kt810NumberText, RealsTakeThePointAndAnExponentAndNothingElse) {
-  struct Case { const char* text; std::optional<double> value; };
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  };
   const Case cases[] = {
-      {"1.5", 1.5}, {"-1.5", -1.5}, {"+1.5", 1.5}, {".5", 0.5}, {"5.", 5.0}, {"1e3", 1000.0},
-      {"1E-2", 0.01}, {"-0", 0.0}, {"99999.999", 99999.999},
-      {"1,5", std::nullopt}, {"", std::nullopt}, {".", std::nullopt}, {"e5", std::nullopt},
-      {"1e", std::nullopt}, {"1e+", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt},
-      {" 1", std::nullopt}, {"1 ", std::nullopt}, {"1e400", std::nullopt}, {"0x10", std::nullopt},
-      {"1.2.3", std::nullopt}, {"--1", std::nullopt},
+      {"1.5", 1.5},
+      {"-1.5", -1.5},
+      {"+1.5", 1.5},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"1e3", 1000.0},
+      {"1E-2", 0.01},
+      {"-0", 0.0},
+      {"99999.999", 99999.999},
+      {"1,5", std::nullopt},
+      {"", std::nullopt},
+      {".", std::nullopt},
+      {"e5", std::nullopt},
+      {"1e", std::nullopt},
+      {"1e+", std::nullopt},
+      {"inf", std::nullopt},
+      {"nan", std::nullopt},
+      {" 1", std::nullopt},
+      {"1 ", std::nullopt},
+      {"1e400", std::nullopt},
+      {"0x10", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"--1", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(parseReal(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(Kt810NumberText, CurrencyIsRoundedToFourDecimalsHalvesToEvenWithin64Bits) {
-  struct Case { const char* text; std::optional<std::int64_t> units; };
+  struct Case {
+    const char* text;
+    std::optional<std::int64_t> units;
+  };
   const Case cases[] = {
-      {"999999.99", 9999999900}, {"999999.991", 9999999910}, {"-99", -990000}, {"1e3", 10000000},
-      {"1.00005", 10000}, {"1.00015", 10002}, {"1.000051", 10001}, {"0.00005", 0},
-      {"0.000051", 1}, {"1e-9", 0}, {"-1.5", -15000},
+      {"999999.99", 9999999900},
+      {"999999.991", 9999999910},
+      {"-99", -990000},
+      {"1e3", 10000000},
+      {"1.00005", 10000},
+      {"1.00015", 10002},
+      {"1.000051", 10001},
+      {"0.00005", 0},
+      {"0.000051", 1},
+      {"1e-9", 0},
+      {"-1.5", -15000},
       {"922337203685477.5807", std::numeric_limits<std::int64_t>::max()},
       {"-922337203685477.5808", std::numeric_limits<std::int64_t>::min()},
-      {"922337203685477.5808", std::nullopt}, {"12345678901234567890", std::nullopt},
-      {"1e20", std::nullopt}, {"1,5", std::nullopt}, {"", std::nullopt}, {"abc", std::nullopt},
+      {"922337203685477.5808", std::nullopt},
+      {"12345678901234567890", std::nullopt},
+      {"1e20", std::nullopt},
+      {"1,5", std::nullopt},
+      {"", std::nullopt},
+      {"abc", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(parseCurrency(c.text), c.units) << '"' << c.text << '"';
 }
@@ -56,7 +106,12 @@ TEST(Kt810NumberText, CurrencyIsRoundedToFourDecimalsHalvesToEvenWithin64Bits) {
 // Each check kind just inside and just outside its limit, and with a text that is no number,
 // with the codes of both sides.
 TEST(Kt810ValueChecks, EveryKindAtItsLimitsWithTheCodesOfBothSides) {
-  struct Case { Rule rule; const char* text; int input; int output; };
+  struct Case {
+    Rule rule;
+    const char* text;
+    int input;
+    int output;
+  };
   const Case cases[] = {
       {present(), "x", 0, 0},
       {present(), "", -10500, -10524},
@@ -99,7 +154,11 @@ TEST(Kt810ValueChecks, EveryKindAtItsLimitsWithTheCodesOfBothSides) {
 }
 
 TEST(Kt810ValueChecks, TheFirstFailingRuleInOrderGivesTheCode) {
-  struct Case { std::initializer_list<Rule> rules; const char* text; int code; };
+  struct Case {
+    std::initializer_list<Rule> rules;
+    const char* text;
+    int code;
+  };
   const Case cases[] = {
       // A text that is no number fails the first range rule, whichever way it points.
       {{present(), integerAtMost(99), integerAtLeast(1)}, "x", -10511},
