@@ -25,13 +25,6 @@ constexpr std::string_view kVariablePrefix = "VARNIK_COM";
 // A ports file holds a few lines; anything larger is not one.
 constexpr off_t kMaxFileSize = 64 * 1024;
 
-std::string_view trimmed(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // The number of "COM<n>" (or of the digits alone): 1 to 2147483647, no sign, no leading zero.
 std::optional<int> portNumber(std::string_view digits) {
   if (digits.empty() || digits.front() == '0') return std::nullopt;
@@ -39,12 +32,6 @@ std::optional<int> portNumber(std::string_view digits) {
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
   if (error != std::errc() || end != digits.data() + digits.size() || n < 1) return std::nullopt;
   return n;
-}
-
-bool hasControlCharacter(std::string_view s) {
-  for (unsigned char c : s)
-    if (c < 0x20 || c == 0x7F) return true;
-  return false;
 }
 
 // The whole content of the ports file: nothing when it does not exist; a failure (not a
@@ -129,11 +116,11 @@ std::map<int, PortTarget> SerialPortNames::parse(std::string_view content, std::
     content.remove_prefix(eol == std::string_view::npos ? content.size() : eol + 1);
     ++number;
     if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);  // a file written with CR LF
-    const std::string_view line = trimmed(raw);
+    const std::string_view line = trim(raw, Blanks::spacesAndLineEnds);
     if (line.empty() || line.front() == '#') continue;
     const std::string at = std::string(where) + ":" + std::to_string(number) + ": ";
     const std::size_t eq = line.find('=');
-    const std::string_view key = trimmed(line.substr(0, eq));
+    const std::string_view key = trim(line.substr(0, eq), Blanks::spacesAndLineEnds);
     const std::optional<int> port = key.substr(0, 3) == "COM" ? portNumber(key.substr(3)) : std::nullopt;
     if (eq == std::string_view::npos || !port) {
       ignored.push_back(at + "not a line COM<n>=<device path> with n from 1 to 2147483647; ignored");
@@ -143,9 +130,9 @@ std::map<int, PortTarget> SerialPortNames::parse(std::string_view content, std::
       ignored.push_back(at + "COM" + std::to_string(*port) + " is named on an earlier line; ignored");
       continue;
     }
-    const std::string_view value = trimmed(line.substr(eq + 1));
+    const std::string_view value = trim(line.substr(eq + 1), Blanks::spacesAndLineEnds);
     PortTarget& target = entries[*port];
-    if (hasControlCharacter(value)) {
+    if (holdsControlCharacter(value)) {
       target.problem = at + "the device of COM" + std::to_string(*port) + " holds a control character";
     } else if (value.empty() || value.front() != '/') {
       target.problem =

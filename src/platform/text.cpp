@@ -1,5 +1,7 @@
 #include "platform/text.hpp"
 
+#include <type_traits>
+
 namespace varnik::platform {
 
 std::string toUtf8(std::u16string_view text) {
@@ -159,28 +161,36 @@ std::u16string intToStr(long long value) {
 
 namespace {
 
-bool isBlank(char16_t c, Blanks rule) {
-  if (rule == Blanks::upToSpace) return c <= u' ';
-  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+template <class Char>
+bool isBlank(Char c, Blanks rule) {
+  const auto u = static_cast<std::make_unsigned_t<Char>>(c);
+  if (rule == Blanks::upToSpace) return u <= 0x20;
+  return u == 0x20 || u == '\t' || u == '\r' || u == '\n';
+}
+
+template <class View>
+View trimmed(View text, Blanks rule, bool front, bool back) {
+  while (front && !text.empty() && isBlank(text.front(), rule)) text.remove_prefix(1);
+  while (back && !text.empty() && isBlank(text.back(), rule)) text.remove_suffix(1);
+  return text;
 }
 
 }  // namespace
 
-std::u16string_view trimLeft(std::u16string_view text, Blanks rule) {
-  while (!text.empty() && isBlank(text.front(), rule)) text.remove_prefix(1);
-  return text;
-}
-
-std::u16string_view trimRight(std::u16string_view text, Blanks rule) {
-  while (!text.empty() && isBlank(text.back(), rule)) text.remove_suffix(1);
-  return text;
-}
-
-std::u16string_view trim(std::u16string_view text, Blanks rule) { return trimRight(trimLeft(text, rule), rule); }
+std::u16string_view trimLeft(std::u16string_view text, Blanks rule) { return trimmed(text, rule, true, false); }
+std::u16string_view trimRight(std::u16string_view text, Blanks rule) { return trimmed(text, rule, false, true); }
+std::u16string_view trim(std::u16string_view text, Blanks rule) { return trimmed(text, rule, true, true); }
+std::string_view trim(std::string_view bytes, Blanks rule) { return trimmed(bytes, rule, true, true); }
 
 bool holdsControlCharacter(std::u16string_view text) {
   for (char16_t c : text)
     if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) return true;
+  return false;
+}
+
+bool holdsControlCharacter(std::string_view bytes) {
+  for (unsigned char c : bytes)
+    if (c < 0x20 || c == 0x7F) return true;
   return false;
 }
 

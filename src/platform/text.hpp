@@ -41,6 +41,8 @@ enum class Blanks {
 std::u16string_view trimLeft(std::u16string_view text, Blanks rule = Blanks::upToSpace);
 std::u16string_view trimRight(std::u16string_view text, Blanks rule = Blanks::upToSpace);
 std::u16string_view trim(std::u16string_view text, Blanks rule = Blanks::upToSpace);
+// The same for 8-bit text (bytes of a file or a device): a byte counts as its code.
+std::string_view trim(std::string_view bytes, Blanks rule = Blanks::upToSpace);
 
 // Decimal text of an integer, independent of any locale.
 std::u16string intToStr(long long value);
@@ -50,5 +52,8 @@ std::u16string intToStr(long long value);
 // folder, or a value of the settings file, with one is refused: it would reach logs and
 // terminals as a command of its own, or add lines of its own to the file.
 bool holdsControlCharacter(std::u16string_view text);
+// The same for 8-bit text in UTF-8 (a path, a line of a file): the C0 controls and DEL; the
+// bytes of characters beyond ASCII are never controls there.
+bool holdsControlCharacter(std::string_view bytes);
 
 }  // namespace varnik::platform

@@ -39,19 +39,17 @@ std::uint64_t monotonicUs() {
 // ---- Waker
 
 Waker::Waker() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-  if (fd_ < 0) throw std::runtime_error("eventfd failed");
+  if (!fd_) throw std::runtime_error("eventfd failed");
 }
-
-Waker::~Waker() { ::close(fd_); }
 
 void Waker::wake() {
   const std::uint64_t one = 1;
-  [[maybe_unused]] ssize_t n = ::write(fd_, &one, sizeof one);
+  [[maybe_unused]] ssize_t n = ::write(fd_.get(), &one, sizeof one);
 }
 
 void Waker::drain() {
   std::uint64_t count;
-  [[maybe_unused]] ssize_t n = ::read(fd_, &count, sizeof count);
+  [[maybe_unused]] ssize_t n = ::read(fd_.get(), &count, sizeof count);
 }
 
 // ---- BusLoop

@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "platform/automation/bus_handles.hpp"
+#include "platform/file_io.hpp"
 
 namespace varnik::platform::automation {
 
@@ -33,17 +34,16 @@ std::uint64_t monotonicUs();
 class Waker {
  public:
   Waker();  // throws std::runtime_error when there is no eventfd
-  ~Waker();
   Waker(const Waker&) = delete;
   Waker& operator=(const Waker&) = delete;
 
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
   void wake();
   // Reads what the wake-ups wrote, once poll saw the fd ready.
   void drain();
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 class BusLoop {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/text.hpp"
+
 namespace varnik::legacy::kt630 {
 
 namespace {
@@ -61,13 +63,7 @@ double Checks::toNumber(std::string_view text) {
   return value;
 }
 
-std::string trim(std::string_view text) {
-  const auto keep = [](char c) { return static_cast<unsigned char>(c) > 0x20; };
-  std::size_t b = 0, e = text.size();
-  while (b < e && !keep(text[b])) ++b;
-  while (e > b && !keep(text[e - 1])) --e;
-  return std::string(text.substr(b, e - b));
-}
+std::string trim(std::string_view text) { return std::string(platform::trim(text)); }
 
 bool oneOf(std::string_view text, std::initializer_list<std::string_view> choices) {
   for (const auto c : choices)
